@@ -1,0 +1,24 @@
+#include "core/asm_state.h"
+
+namespace kelm {
+
+AsmState::AsmState(AsmSourceReader& reader) : reader(reader) {
+  codeCursor.bind(codeItems);
+  symbolCursor.bind(symbols);
+  dataCursor.bind(dataBytes);
+  errorCursor.bind(errors);
+}
+
+void AsmState::defineSymbol(std::string_view name, std::uint16_t address, bool isData,
+                            std::uint32_t line) {
+  symbols.pushFront(Symbol(names.store(name), static_cast<std::uint8_t>(address & 0xFF),
+                           static_cast<std::uint8_t>(address >> 8), line, isData));
+}
+
+void AsmState::raiseError(ErrorCode code, std::uint32_t line) {
+  errors.pushFront(ErrorEntry(line, code));
+}
+
+std::uint32_t errorCount(const AsmState& state) { return state.errors.count(); }
+
+}  // namespace kelm

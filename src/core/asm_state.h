@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "core/error_code.h"
+#include "core/item_list.h"
+#include "core/name_pool.h"
+
+namespace kelm {
+
+class AsmSourceReader;
+
+// The form of a code statement, by the number of bytes behind its opcode.
+inline constexpr std::uint8_t kOpcodeAlone = 0;
+inline constexpr std::uint8_t kWithOperand = 1;
+inline constexpr std::uint8_t kJump = 2;  // the opcode and one displacement byte
+
+// A segment's size is stored in 16 bits, so a segment holds at most this many bytes.
+inline constexpr std::uint32_t kSegmentCapacity = 65535;
+
+// One statement of the code section.
+struct CodeItem : ListNode {
+  CodeItem(std::uint32_t line, std::uint16_t address, std::uint8_t extraBytes,
+           std::uint8_t opcode, std::uint8_t operand, std::uint16_t displacement,
+           std::string_view target)
+      : line(line),
+        address(address),
+        extraBytes(extraBytes),
+        opcode(opcode),
+        operand(operand),
+        displacement(displacement),
+        target(target) {}
+
+  std::uint32_t line;
+  std::uint16_t address;      // the address of its first byte
+  std::uint8_t extraBytes;    // kOpcodeAlone, kWithOperand or kJump
+  std::uint8_t opcode;
+  std::uint8_t operand;       // a byte of the code only with kWithOperand
+  std::uint16_t displacement; // of a jump: target - address - 2, wrapping; set by the second pass
+  std::string_view target;    // of a jump: the label it goes to; empty otherwise
+};
+
+// One label of either section.
+struct Symbol : ListNode {
+  Symbol(std::string_view name, std::uint8_t addrLow, std::uint8_t addrHigh, std::uint32_t line,
+         bool isData)
+      : name(name), addrLow(addrLow), addrHigh(addrHigh), isData(isData), line(line) {}
+
+  std::uint16_t address() const { return static_cast<std::uint16_t>(addrHigh * 256 + addrLow); }
+
+  std::string_view name;
+  std::uint8_t addrLow;
+  std::uint8_t addrHigh;
+  bool isData;  // its address counts in the data section
+  std::uint32_t line;
+};
+
+// One byte of the data section.
+struct DataByte : ListNode {
+  DataByte(std::int16_t value, std::uint32_t line) : value(value), line(line) {}
+
+  std::int16_t value;  // the number as read; its low byte is the byte of the segment
+  std::uint32_t line;
+};
+
+// One error of either pass.
+struct ErrorEntry : ListNode {
+  ErrorEntry(std::uint32_t line, ErrorCode code) : code(code), line(line) {}
+
+  ErrorCode code;
+  std::uint32_t line;
+};
+
+// Everything the passes make and the writers read. Code statements and data bytes are kept
+// in source order, labels and errors newest first: the image, the listing, the label search
+// and the error report rely on these orders.
+struct AsmState {
+  explicit AsmState(AsmSourceReader& reader);
+  AsmState(const AsmState&) = delete;
+  AsmState& operator=(const AsmState&) = delete;
+
+  // Pushes a label at the front of symbols.
+  void defineSymbol(std::string_view name, std::uint16_t address, bool isData, std::uint32_t line);
+  // Pushes an error at the front of errors.
+  void raiseError(ErrorCode code, std::uint32_t line);
+
+  NamePool names;  // the texts that symbols and jump targets refer to
+  ItemList<CodeItem> codeItems;
+  ItemList<Symbol> symbols;
+  ItemList<DataByte> dataBytes;
+  ItemList<ErrorEntry> errors;
+  ListCursor<CodeItem> codeCursor;
+  ListCursor<Symbol> symbolCursor;
+  ListCursor<DataByte> dataCursor;
+  ListCursor<ErrorEntry> errorCursor;
+  AsmSourceReader& reader;
+  std::uint16_t codeCounter = 0;
+  std::uint16_t dataCounter = 0;
+  std::uint16_t stackSize = 128;
+  std::uint16_t codeSize = 0;
+  std::uint16_t dataSize = 0;
+};
+
+std::uint32_t errorCount(const AsmState& state);
+
+// Whether a segment whose counter stands at `counter` has room for `bytes` more bytes.
+constexpr bool hasRoom(std::uint16_t counter, std::uint32_t bytes) {
+  return counter + bytes <= kSegmentCapacity;
+}
+
+}  // namespace kelm

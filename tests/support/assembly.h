@@ -1,0 +1,50 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/asm_state.h"
+#include "source/source_reader.h"
+
+namespace kelm::test {
+
+// A source held in memory with the state built on it, as the driver builds them.
+struct Assembly {
+  explicit Assembly(std::string source) : reader(std::move(source)), state(reader) {}
+
+  // Runs the first pass, or both.
+  Assembly& firstPass();
+  Assembly& passes();
+
+  AsmSourceReader reader;
+  AsmState state;
+};
+
+// The records of a list, in list order.
+template <typename Record>
+std::vector<Record> recordsOf(const ItemList<Record>& list) {
+  std::vector<Record> records;
+  for (const Record* record = list.first(); record != nullptr;
+       record = static_cast<const Record*>(record->next)) {
+    records.push_back(*record);
+  }
+  return records;
+}
+
+struct LineError {
+  std::uint32_t line;
+  ErrorCode code;
+  bool operator==(const LineError&) const = default;
+  friend std::ostream& operator<<(std::ostream& out, const LineError& error) {
+    return out << "line " << error.line << " code " << static_cast<int>(error.code);
+  }
+};
+
+// The errors, newest first.
+std::vector<LineError> errorsOf(const AsmState& state);
+
+// The data bytes' values, in source order.
+std::vector<int> dataValuesOf(const AsmState& state);
+
+}  // namespace kelm::test
