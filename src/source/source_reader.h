@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "source/text_mode_stream.h"
+
+namespace kelm {
+
+// The end-of-file mark: what a read that meets the end of the file stores in its place.
+inline constexpr char kEndOfFileMark = '\xFF';
+
+// Hands the source to its callers one line at a time. Every character read passes through
+// filterChar() before it is stored; this base keeps every character as it is. A line can be
+// given back once, the source can be rewound, and every line read is counted, the first
+// line of the file being 1.
+class SourceReader {
+ public:
+  // The reader works on the bytes of the source file, read once by the caller.
+  explicit SourceReader(std::string fileBytes);
+  virtual ~SourceReader() = default;
+  SourceReader(const SourceReader&) = delete;
+  SourceReader& operator=(const SourceReader&) = delete;
+
+  // Reads the next line into `line`, through the filter. The line ends at a kept or dropped
+  // line feed, or at the end of the file, whose mark is filtered and stored like any
+  // character. A NUL byte ends the line's text; the rest of the line is read but not stored.
+  SourceReader& readLine(std::string& line);
+
+  // Makes the next readLine() read the line read last again, under the same number.
+  void unreadLine();
+  // Returns to the start of the source with no line read.
+  void rewind();
+  // Whether a read has met the end of the file since the last seek.
+  bool atEnd() const { return file_.endOfFile(); }
+  // The number of lines read, which is the number of the line read last.
+  std::uint32_t lineNumber() const { return lineCount_; }
+  // Discards characters up to the given one and leaves that one to be read next; at the end
+  // of the file it stops there.
+  void skipTo(char c);
+
+ protected:
+  enum class CharAction { keep, drop };
+
+  virtual CharAction filterChar(char& c);
+
+  bool inWord() const { return inWord_; }
+  void setInWord(bool inWord) { inWord_ = inWord; }
+
+ private:
+  static constexpr char kEolChar = '\n';
+
+  TextModeStream file_;
+  bool inWord_ = false;
+  bool savedInWord_ = false;
+  std::uint32_t lineCount_ = 0;
+  std::size_t lineStart_ = 0;
+};
+
+// The assembler's reader: its filter lowercases ASCII letters, collapses runs of blanks and
+// tabs into one blank, drops leading blanks and line feeds, and cuts comments from ";".
+class AsmSourceReader final : public SourceReader {
+ public:
+  using SourceReader::SourceReader;
+
+ protected:
+  CharAction filterChar(char& c) override;
+};
+
+}  // namespace kelm

@@ -1,0 +1,151 @@
+#include "source/source_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kelm {
+namespace {
+
+// A reader that keeps every character, as the base class does.
+class PlainReader final : public SourceReader {
+ public:
+  using SourceReader::SourceReader;
+};
+
+const std::string kMark(1, kEndOfFileMark);
+
+struct ReadResult {
+  std::string text;
+  std::uint32_t line;
+  bool atEnd;
+  bool operator==(const ReadResult&) const = default;
+  friend std::ostream& operator<<(std::ostream& out, const ReadResult& r) {
+    return out << '"' << r.text << "\" line " << r.line << (r.atEnd ? " at end" : "");
+  }
+};
+
+ReadResult read(SourceReader& reader) {
+  std::string line;
+  reader.readLine(line);
+  return {line, reader.lineNumber(), reader.atEnd()};
+}
+
+TEST(SourceReaderTest, EmptyFileGivesTheEndMarkAsLineOne) {
+  AsmSourceReader reader("");
+  EXPECT_EQ(read(reader), (ReadResult{kMark, 1, true}));
+  // Reading on past the end goes on counting lines.
+  EXPECT_EQ(read(reader), (ReadResult{kMark, 2, true}));
+}
+
+TEST(SourceReaderTest, LineEndedByCarriageReturnAndLineFeed) {
+  AsmSourceReader reader("nop\r\n");
+  EXPECT_EQ(read(reader), (ReadResult{"nop", 1, false}));
+  EXPECT_EQ(read(reader), (ReadResult{kMark, 2, true}));
+}
+
+TEST(SourceReaderTest, LastLineWithoutLineEndCarriesTheMark) {
+  AsmSourceReader reader("nop");
+  EXPECT_EQ(read(reader), (ReadResult{"nop" + kMark, 1, true}));
+}
+
+TEST(SourceReaderTest, UnreadLineAfterTheEndReadsTheSameLineAgain) {
+  AsmSourceReader reader("a\nb");
+  read(reader);
+  EXPECT_EQ(read(reader), (ReadResult{"b" + kMark, 2, true}));
+  reader.unreadLine();
+  EXPECT_FALSE(reader.atEnd());
+  EXPECT_EQ(reader.lineNumber(), 1u);
+  EXPECT_EQ(read(reader), (ReadResult{"b" + kMark, 2, true}));
+}
+
+TEST(SourceReaderTest, RewindStartsAgainFromLineOne) {
+  AsmSourceReader reader("Ab\ncd\n");
+  read(reader);
+  read(reader);
+  read(reader);
+  reader.rewind();
+  EXPECT_EQ(reader.lineNumber(), 0u);
+  EXPECT_FALSE(reader.atEnd());
+  EXPECT_EQ(read(reader), (ReadResult{"ab", 1, false}));
+}
+
+TEST(SourceReaderTest, CarriageReturnsNeverArriveAndCtrlZEndsTheFile) {
+  PlainReader reader("a\rb\r\r\nc\x1A" "d\ne\n");
+  EXPECT_EQ(read(reader), (ReadResult{"ab\n", 1, false}));
+  EXPECT_EQ(read(reader), (ReadResult{"c" + kMark, 2, true}));
+}
+
+TEST(SourceReaderTest, BaseFilterKeepsLineFeedsAndEverythingElse) {
+  PlainReader reader("  A\t;x\n\n");
+  EXPECT_EQ(read(reader), (ReadResult{"  A\t;x\n", 1, false}));
+  EXPECT_EQ(read(reader), (ReadResult{"\n", 2, false}));
+  EXPECT_EQ(read(reader), (ReadResult{kMark, 3, true}));
+}
+
+TEST(SourceReaderTest, ByteFFInTheFileIsStoredButDoesNotEndTheLine) {
+  AsmSourceReader reader("a\xFF" "b\n");
+  EXPECT_EQ(read(reader), (ReadResult{"a\xFF" "b", 1, false}));
+}
+
+TEST(SourceReaderTest, NulEndsTheTextOfItsLineOnly) {
+  AsmSourceReader reader(std::string("ab\0cd\nef\n", 9));
+  EXPECT_EQ(read(reader), (ReadResult{"ab", 1, false}));
+  EXPECT_EQ(read(reader), (ReadResult{"ef", 2, false}));
+}
+
+TEST(SourceReaderTest, LongLinesAreReadWhole) {
+  const std::string line(100000, 'x');
+  AsmSourceReader reader(line + "\n");
+  EXPECT_EQ(read(reader).text, line);
+}
+
+TEST(SourceReaderTest, SkipToStopsBeforeTheCharacterOrAtTheEnd) {
+  PlainReader reader("abc;def");
+  reader.skipTo(';');
+  EXPECT_EQ(read(reader), (ReadResult{";def" + kMark, 1, true}));
+
+  PlainReader noFeed("abc");
+  noFeed.skipTo('\n');
+  EXPECT_TRUE(noFeed.atEnd());
+}
+
+// The assembler's filter.
+struct FilterCase {
+  const char* name;
+  std::string file;
+  std::string stored;
+};
+
+class AsmFilterTest : public ::testing::TestWithParam<FilterCase> {};
+
+TEST_P(AsmFilterTest, StoresTheFilteredLine) {
+  AsmSourceReader reader(GetParam().file);
+  std::string line;
+  reader.readLine(line);
+  EXPECT_EQ(line, GetParam().stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, AsmFilterTest,
+    ::testing::Values(
+        FilterCase{"BlanksCollapseAndCommentGoes", "    MOV  AX , BX   ; copy\n", "mov ax , bx "},
+        FilterCase{"TabBecomesBlank", "Start:\tJMP Start\n", "start: jmp start"},
+        FilterCase{"LeadingTabDropped", "\t!DataSeg\n", "!dataseg"},
+        FilterCase{"CommentOnly", "; only a comment\n", ""},
+        FilterCase{"TabsOnly", "\t\t\n", ""},
+        FilterCase{"TabsBeforeComment", "mov ax,[bx]\t\t;x\n", "mov ax,[bx] "},
+        FilterCase{"CommentAtEndOfFile", "ret ;bye", "ret "},
+        FilterCase{"OnlyAsciiLettersLowered", "\x80\xC0ZAz\xFE", "\x80\xC0zaz\xFE\xFF"},
+        FilterCase{"SemicolonEndsEverything", "a;b;c\nd\n", "a"}),
+    [](const ::testing::TestParamInfo<FilterCase>& info) { return info.param.name; });
+
+TEST(AsmFilterTest, CommentAtTheEndOfTheFileEndsTheFile) {
+  AsmSourceReader reader("ret ;bye");
+  std::string line;
+  reader.readLine(line);
+  EXPECT_TRUE(reader.atEnd());
+}
+
+}  // namespace
+}  // namespace kelm
