@@ -1,0 +1,28 @@
+#include "translate/second_pass.h"
+
+#include <cstdint>
+
+#include "core/asm_state.h"
+#include "translate/symbol_index.h"
+
+namespace kelm {
+
+void secondPass(AsmState& state) {
+  const SymbolIndex index(state.symbols);
+  // A jump whose label is missing takes the target of the last jump resolved before it,
+  // or address 0 when there was none.
+  std::uint16_t targetAddress = 0;
+  state.codeCursor.reset();
+  while (!state.codeCursor.atEnd()) {
+    CodeItem& item = *state.codeCursor.current();
+    if (!item.target.empty()) {
+      if (!findSymbol(index, item.target, targetAddress)) {
+        state.raiseError(ErrorCode::missingLabel, item.line);
+      }
+      item.displacement = static_cast<std::uint16_t>(targetAddress - item.address - item.extraBytes);
+    }
+    state.codeCursor.step();
+  }
+}
+
+}  // namespace kelm

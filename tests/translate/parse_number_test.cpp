@@ -1,0 +1,58 @@
+#include "translate/parse_number.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kelm {
+namespace {
+
+struct NumberCase {
+  const char* name;
+  std::string text;
+  std::uint16_t value;
+  bool bad;
+};
+
+class ParseNumberTest : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(ParseNumberTest, GivesValueAndFlag) {
+  const ParsedNumber number = parseNumber(GetParam().text);
+  EXPECT_EQ(number.value, GetParam().value);
+  EXPECT_EQ(number.bad, GetParam().bad);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ParseNumberTest,
+    ::testing::Values(
+        NumberCase{"Decimal", "10", 0x000A, false},
+        NumberCase{"Hexadecimal", "0ah", 0x000A, false},
+        NumberCase{"HexLetters", "ffh", 0x00FF, false},
+        NumberCase{"HexWithPrefix", "0x1fh", 0x001F, false},
+        NumberCase{"Octal", "17o", 0x000F, false},
+        NumberCase{"OctalWithBadDigit", "19o", 0x0001, true},
+        NumberCase{"Binary", "101n", 0x0005, false},
+        NumberCase{"MinusOne", "-1", 0xFFFF, false},
+        NumberCase{"Plus", "+7", 0x0007, false},
+        NumberCase{"KeepsLow16Bits", "70000", 0x1170, false},
+        NumberCase{"TrailingLetter", "12a", 0x000C, true},
+        NumberCase{"NoDigit", "abc", 0x0000, true},
+        NumberCase{"CutAtFirstH", "12hello", 0x0012, false},
+        NumberCase{"CutAtHThenO", "1o0h", 0x0001, false},
+        NumberCase{"SuffixAlone", "h", 0x0000, false},
+        NumberCase{"Empty", "", 0x0000, false},
+        NumberCase{"SignAlone", "-", 0x0000, true},
+        NumberCase{"LeadingWhiteSpace", "\v\f5", 0x0005, false},
+        NumberCase{"WhiteSpaceAlone", "\v", 0x0000, true},
+        NumberCase{"ZeroXWithoutDigitLeavesX", "0xh", 0x0000, true},
+        NumberCase{"Int32Max", "2147483647", 0xFFFF, false},
+        NumberCase{"Int32Min", "-2147483648", 0x0000, false},
+        NumberCase{"PastInt32MaxSaturates", "2147483648", 0xFFFF, true},
+        NumberCase{"PastInt32MinSaturates", "-2147483649", 0x0000, true},
+        NumberCase{"FiftyDigits", std::string(50, '9'), 0xFFFF, true},
+        NumberCase{"FiftyHexDigits", std::string(50, 'f') + "h", 0xFFFF, true},
+        NumberCase{"NonAsciiByte", "1\x80", 0x0001, true}),
+    [](const ::testing::TestParamInfo<NumberCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace kelm
