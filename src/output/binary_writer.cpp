@@ -1,0 +1,48 @@
+#include "output/binary_writer.h"
+
+#include <cstdint>
+
+#include "core/asm_state.h"
+#include "output/output_buffer.h"
+
+namespace kelm {
+
+namespace {
+
+constexpr char kStackTag = 's';
+constexpr char kDataTag = 'd';
+constexpr char kCodeTag = 'c';
+
+void putByte(OutputBuffer& out, unsigned value) { out.put(static_cast<char>(value & 0xFF)); }
+
+void putTaggedSize(OutputBuffer& out, char tag, std::uint16_t size) {
+  out.put(tag);
+  putByte(out, size);
+  putByte(out, size >> 8);
+}
+
+void putStatement(OutputBuffer& out, const CodeItem& item) {
+  putByte(out, item.opcode);
+  // The form is told by the bits of extraBytes: bit 0 the operand, bit 1 a jump.
+  if ((item.extraBytes & kWithOperand) != 0) {
+    putByte(out, item.operand);
+  } else if ((item.extraBytes & kJump) != 0) {
+    putByte(out, item.displacement);
+  }
+}
+
+}  // namespace
+
+void writeBinary(AsmState& state, OutputBuffer& out) {
+  putTaggedSize(out, kStackTag, state.stackSize);
+  putTaggedSize(out, kDataTag, state.dataSize);
+  for (state.dataCursor.reset(); !state.dataCursor.atEnd(); state.dataCursor.step()) {
+    putByte(out, static_cast<std::uint16_t>(state.dataCursor.current()->value));
+  }
+  putTaggedSize(out, kCodeTag, state.codeSize);
+  for (state.codeCursor.reset(); !state.codeCursor.atEnd(); state.codeCursor.step()) {
+    putStatement(out, *state.codeCursor.current());
+  }
+}
+
+}  // namespace kelm

@@ -1,0 +1,22 @@
+#include "output/error_report_writer.h"
+
+#include "core/asm_state.h"
+#include "core/texts.h"
+#include "output/number_text.h"
+#include "output/output_buffer.h"
+
+namespace kelm {
+
+void writeErrorReport(AsmState& state, OutputBuffer& out) {
+  for (state.errorCursor.reset(); !state.errorCursor.atEnd(); state.errorCursor.step()) {
+    const ErrorEntry& error = *state.errorCursor.current();
+    out.put(texts::reportLine);
+    out.put(NumberText::decimal(error.line).view());
+    out.put(' ');
+    out.put(texts::errorLabel);
+    out.put(errorMessage(error.code));
+    out.put('\n');
+  }
+}
+
+}  // namespace kelm

@@ -1,0 +1,201 @@
+#include "output/listing_writer.h"
+
+#include <cstdint>
+#include <string>
+
+#include "core/asm_state.h"
+#include "core/texts.h"
+#include "output/listing_lookups.h"
+#include "output/number_text.h"
+#include "output/output_buffer.h"
+#include "source/normalise_line.h"
+#include "source/source_reader.h"
+
+namespace kelm {
+
+namespace {
+
+constexpr std::size_t kLineNumberWidth = 4;
+constexpr std::size_t kAddressWidth = 4;
+constexpr std::size_t kByteWidth = 2;
+constexpr int kValuesPerRow = 8;
+
+// Fills the field on the left with blanks; a longer number is written whole.
+void putRightAligned(OutputBuffer& out, std::string_view digits, std::size_t width) {
+  for (std::size_t i = digits.size(); i < width; ++i) {
+    out.put(' ');
+  }
+  out.put(digits);
+}
+
+void putDecimal(OutputBuffer& out, std::uint32_t value) {
+  out.put(NumberText::decimal(value).view());
+}
+
+void putLineNumber(OutputBuffer& out, std::uint32_t line) {
+  putRightAligned(out, NumberText::decimal(line).view(), kLineNumberWidth);
+}
+
+void putAddress(OutputBuffer& out, std::uint16_t address) {
+  putRightAligned(out, NumberText::hexadecimal(address).view(), kAddressWidth);
+}
+
+// A byte field holds a signed 16-bit value widened to 32 bits: -1 is ffffffff.
+void putByteField(OutputBuffer& out, std::int16_t value) {
+  const auto widened = static_cast<std::uint32_t>(static_cast<std::int32_t>(value));
+  putRightAligned(out, NumberText::hexadecimal(widened).view(), kByteWidth);
+}
+
+// Of a displacement of exactly four digits only the last two are shown.
+void putDisplacement(OutputBuffer& out, std::uint16_t displacement) {
+  const NumberText text = NumberText::hexadecimal(displacement);
+  std::string_view digits = text.view();
+  if (digits.size() == 4) {
+    digits.remove_prefix(2);
+  }
+  putRightAligned(out, digits, kByteWidth);
+}
+
+void putHeader(OutputBuffer& out, std::string_view listingName, const ListingDate& date) {
+  out.put(texts::listingTitle);
+  putDecimal(out, static_cast<std::uint32_t>(date.day));
+  out.put('.');
+  putDecimal(out, static_cast<std::uint32_t>(date.month));
+  out.put('.');
+  putDecimal(out, static_cast<std::uint32_t>(date.year));
+  out.put(' ');
+  putDecimal(out, static_cast<std::uint32_t>(date.hour));
+  out.put(':');
+  putDecimal(out, static_cast<std::uint32_t>(date.minute));
+  out.put(':');
+  putDecimal(out, static_cast<std::uint32_t>(date.second));
+  out.put("\n\n");
+  out.put(texts::listingFile);
+  out.put(listingName);
+  out.put("\n\n");
+  out.put(texts::listingColumns);
+}
+
+void putTrailer(OutputBuffer& out, const AsmState& state) {
+  out.put(texts::stackSegmentSize);
+  putDecimal(out, state.stackSize);
+  out.put(texts::bytesUnit);
+  out.put('\n');
+  out.put(texts::dataSegmentSize);
+  putDecimal(out, state.dataSize);
+  out.put(texts::bytesUnit);
+  out.put('\n');
+  out.put(texts::codeSegmentSize);
+  putDecimal(out, state.codeSize);
+  out.put(texts::bytesUnit);
+  out.put("\n\n");
+}
+
+void putErrorLine(OutputBuffer& out, std::uint32_t line, ErrorCode code, std::string_view text) {
+  putLineNumber(out, line);
+  out.put(' ');
+  out.put(texts::errorLabel);
+  out.put(errorMessage(code));
+  out.put(text);
+  out.put('\n');
+}
+
+void putCodeLine(OutputBuffer& out, const CodeItem& item, std::string_view text) {
+  putLineNumber(out, item.line);
+  out.put(' ');
+  putAddress(out, item.address);
+  out.put('\t');
+  putByteField(out, item.opcode);
+  if (item.extraBytes == kWithOperand) {
+    out.put(' ');
+    putByteField(out, item.operand);
+  } else if (item.extraBytes == kJump) {
+    out.put(' ');
+    putDisplacement(out, item.displacement);
+  }
+  out.put("\t\t\t\t");
+  out.put(text);
+  out.put('\n');
+}
+
+// The data values of a line in rows of eight. The first row carries the line's number, the
+// address of its first value and its text; further rows carry values only.
+void putDataLines(OutputBuffer& out, std::uint32_t line, const DataByte& first,
+                  ListCursor<DataByte>& dataCursor, std::uint16_t& dataAddress,
+                  std::string_view text) {
+  putLineNumber(out, line);
+  out.put(' ');
+  putAddress(out, dataAddress);
+  out.put('\t');
+  putByteField(out, first.value);
+  out.put(' ');
+  ++dataAddress;
+  const DataByte* next = findDataOfLine(dataCursor, line);
+  if (next == nullptr) {
+    out.put("\t\t\t\t");
+    out.put(text);
+    out.put('\n');
+    return;
+  }
+  int rowCount = 1;
+  bool textPending = true;
+  while (next != nullptr) {
+    if (rowCount == 0) {
+      out.put("\t\t");
+    }
+    putByteField(out, next->value);
+    out.put(' ');
+    ++dataAddress;
+    ++rowCount;
+    next = findDataOfLine(dataCursor, line);
+    const bool rowEnds = rowCount == kValuesPerRow || next == nullptr;
+    if (textPending && rowEnds) {
+      out.put(rowCount == kValuesPerRow ? "\t" : "\t\t\t");
+      out.put(text);
+      textPending = false;
+    }
+    if (rowEnds) {
+      out.put('\n');
+      rowCount = 0;
+    }
+  }
+}
+
+void putPlainLine(OutputBuffer& out, std::uint32_t line, std::string_view text) {
+  putLineNumber(out, line);
+  out.put("\t\t\t\t\t\t");
+  out.put(text);
+  out.put('\n');
+}
+
+}  // namespace
+
+void writeListing(AsmState& state, std::string_view listingName, const ListingDate& date,
+                  OutputBuffer& out) {
+  putHeader(out, listingName, date);
+
+  const ErrorsByLine errorsByLine(state.errors);
+  state.codeCursor.reset();
+  state.dataCursor.reset();
+  // The data address runs over the values shown; those of error lines are not counted.
+  std::uint16_t dataAddress = 0;
+  std::string text;
+  state.reader.rewind();
+  do {
+    readNormalisedLine(state.reader, text);
+    const std::uint32_t line = state.reader.lineNumber();
+    if (const auto code = errorsByLine.findErrorOfLine(line)) {
+      putErrorLine(out, line, *code, text);
+    } else if (const CodeItem* item = findCodeOfLine(state.codeCursor, line)) {
+      putCodeLine(out, *item, text);
+    } else if (const DataByte* value = findDataOfLine(state.dataCursor, line)) {
+      putDataLines(out, line, *value, state.dataCursor, dataAddress, text);
+    } else {
+      putPlainLine(out, line, text);
+    }
+  } while (!state.reader.atEnd());
+
+  putTrailer(out, state);
+}
+
+}  // namespace kelm

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace kelm {
+
+// Where the bytes of an output go: a file, or memory in tests. A sink remembers its own
+// failures; the writers never look at them.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  virtual void write(std::string_view bytes) = 0;
+};
+
+// A sink that keeps the bytes in memory.
+class StringSink final : public ByteSink {
+ public:
+  void write(std::string_view bytes) override { bytes_.append(bytes); }
+  const std::string& bytes() const { return bytes_; }
+
+ private:
+  std::string bytes_;
+};
+
+// Collects the small pieces that the writers produce and hands them to the sink in large
+// blocks. In text form every line feed is written as a carriage return and a line feed.
+class OutputBuffer {
+ public:
+  enum class Form { binary, text };
+
+  OutputBuffer(ByteSink& sink, Form form);
+  OutputBuffer(const OutputBuffer&) = delete;
+  OutputBuffer& operator=(const OutputBuffer&) = delete;
+  // Whatever has not been flushed is dropped: an output is complete only once flushed.
+  ~OutputBuffer() = default;
+
+  void put(std::string_view bytes);
+  void put(char c);
+  // Hands everything collected to the sink.
+  void flush();
+
+ private:
+  static constexpr std::size_t kBlockSize = 64 * 1024;
+
+  void putRaw(std::string_view bytes);
+
+  ByteSink& sink_;
+  Form form_;
+  std::string block_;
+};
+
+}  // namespace kelm

@@ -1,0 +1,44 @@
+#include "output/error_report_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/cp866_text.h"
+#include "output/output_buffer.h"
+#include "support/assembly.h"
+
+namespace kelm {
+namespace {
+
+using test::Assembly;
+
+std::string reportOf(AsmState& state) {
+  StringSink sink;
+  OutputBuffer out(sink, OutputBuffer::Form::text);
+  writeErrorReport(state, out);
+  out.flush();
+  return sink.bytes();
+}
+
+TEST(ErrorReportWriterTest, OneLineAnErrorNewestFirst) {
+  Assembly assembly("");
+  assembly.state.raiseError(ErrorCode::badNumber, 3);
+  assembly.state.raiseError(ErrorCode::badCommand, 11);
+  assembly.state.raiseError(ErrorCode::missingLabel, 9);
+  constexpr Cp866Text expected{
+      u8"Строка 9 Ошибка : Метка отсутсвует\t\t\t\r\n"
+      u8"Строка 11 Ошибка : Неверная команда\t\t\t\r\n"
+      u8"Строка 3 Ошибка : Число задано неверно\t\t\r\n"};
+  EXPECT_EQ(reportOf(assembly.state), expected.view());
+}
+
+TEST(ErrorReportWriterTest, LineNumbersTakeTheDigitsTheyNeed) {
+  Assembly assembly("");
+  assembly.state.raiseError(ErrorCode::segmentOverflow, 12345);
+  constexpr Cp866Text expected{u8"Строка 12345 Ошибка : Переполнение сегмента\t\t\r\n"};
+  EXPECT_EQ(reportOf(assembly.state), expected.view());
+}
+
+}  // namespace
+}  // namespace kelm

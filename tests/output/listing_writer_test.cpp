@@ -1,0 +1,198 @@
+#include "output/listing_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/cp866_text.h"
+#include "output/output_buffer.h"
+#include "support/assembly.h"
+
+namespace kelm {
+namespace {
+
+using test::Assembly;
+
+constexpr ListingDate kDate{7, 3, 1994, 9, 5, 41};
+
+std::string listingOf(AsmState& state, const ListingDate& date = kDate) {
+  StringSink sink;
+  OutputBuffer out(sink, OutputBuffer::Form::text);
+  writeListing(state, "prog.lst", date, out);
+  out.flush();
+  return sink.bytes();
+}
+
+// The lines of the listing between its six header lines and its four trailer lines.
+std::vector<std::string> bodyOf(AsmState& state) {
+  const std::string listing = listingOf(state);
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end = listing.find("\r\n"); end != std::string::npos;
+       end = listing.find("\r\n", start)) {
+    lines.push_back(listing.substr(start, end - start));
+    start = end + 2;
+  }
+  EXPECT_EQ(start, listing.size()) << "the listing ends with its last line end";
+  EXPECT_GE(lines.size(), 10u);
+  return {lines.begin() + 6, lines.end() - 4};
+}
+
+std::vector<std::string> bodyOfSource(const std::string& source) {
+  Assembly assembly(source);
+  return bodyOf(assembly.passes().state);
+}
+
+TEST(ListingWriterTest, WholeListing) {
+  Assembly assembly(
+      "!stackseg 80h\n"
+      "!dataseg\n"
+      "tab 1 2 3 4 5 6 7 8 9 0ah\n"
+      "cnt 7\n"
+      "!codeseg\n"
+      "start: mov ax,ia\n"
+      "nop\n"
+      "je done\n"
+      "jmp start\n"
+      "done: ret\n"
+      "ld cx\n"
+      "!endseg\n");
+  constexpr Cp866Text expected{
+      u8"Кросс-ассемблер версия 2.0\t\t7.3.1994 9:5:41\r\n"
+      u8"\r\n"
+      u8"Файл:prog.lst\r\n"
+      u8"\r\n"
+      u8"NСтр Адрес\tКод\t\t\t\tИсходный текст\r\n"
+      u8"\r\n"
+      u8"   1\t\t\t\t\t\t!stackseg 80h\r\n"
+      u8"   2\t\t\t\t\t\t!dataseg\r\n"
+      u8"   3    0\t 1  2  3  4  5  6  7  8 \ttab 1 2 3 4 5 6 7 8 9 0ah\r\n"
+      u8"\t\t 9  a \r\n"
+      u8"   4    a\t 7 \t\t\t\tcnt 7\r\n"
+      u8"   5\t\t\t\t\t\t!codeseg\r\n"
+      u8"   6    0\t45  3\t\t\t\tstart:mov ax,ia\r\n"
+      u8"   7    2\t 0\t\t\t\tnop\r\n"
+      u8"   8    3\tc1  2\t\t\t\tje done\r\n"
+      u8"   9    5\tc0 f9\t\t\t\tjmp start\r\n"
+      u8"  10    7\td9\t\t\t\tdone:ret\r\n"
+      u8"  11 Ошибка : Неверная команда\t\t\tld cx\r\n"
+      u8"  12\t\t\t\t\t\t!endseg\r\n"
+      u8"  13\t\t\t\t\t\t\r\n"
+      u8"Размер сегмента стека  : 128 байт\r\n"
+      u8"Размер сегмента данных : 11 байт\r\n"
+      u8"Размер сегмента кода   : 8 байт\r\n"
+      u8"\r\n"};
+  EXPECT_EQ(listingOf(assembly.passes().state), expected.view());
+}
+
+TEST(ListingWriterTest, EmptySource) {
+  Assembly assembly("");
+  const std::string listing = listingOf(assembly.passes().state);
+  constexpr Cp866Text trailer{
+      u8"   1\t\t\t\t\t\t\r\n"
+      u8"Размер сегмента стека  : 128 байт\r\n"
+      u8"Размер сегмента данных : 0 байт\r\n"
+      u8"Размер сегмента кода   : 0 байт\r\n"
+      u8"\r\n"};
+  EXPECT_TRUE(listing.ends_with(trailer.view()));
+}
+
+TEST(ListingWriterTest, DateAndTimeWithoutLeadingZeros) {
+  Assembly assembly("");
+  const std::string listing = listingOf(assembly.passes().state, {5, 1, 2027, 8, 4, 9});
+  EXPECT_EQ(listing.substr(28, 17), "5.1.2027 8:4:9\r\n\r");
+}
+
+TEST(ListingWriterTest, LastLineWithoutLineEndIsTheLastListed) {
+  EXPECT_EQ(bodyOfSource("!codeseg\nnop\n!endseg"),
+            (std::vector<std::string>{"   1\t\t\t\t\t\t!codeseg", "   2    0\t 0\t\t\t\tnop",
+                                      "   3\t\t\t\t\t\t!endseg"}));
+}
+
+struct RowsCase {
+  const char* name;
+  int values;
+  std::vector<std::string> rows;
+};
+
+class DataRowsTest : public ::testing::TestWithParam<RowsCase> {};
+
+TEST_P(DataRowsTest, EightValuesARow) {
+  std::string line = "x";
+  for (int value = 1; value <= GetParam().values; ++value) {
+    line += " " + std::to_string(value);
+  }
+  std::vector<std::string> body = bodyOfSource("!dataseg\n" + line + "\n");
+  std::vector<std::string> expected = GetParam().rows;
+  for (std::string& row : expected) {
+    if (const auto at = row.find("TEXT"); at != std::string::npos) {
+      row.replace(at, 4, line);
+    }
+  }
+  EXPECT_EQ(std::vector<std::string>(body.begin() + 1, body.end() - 1), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, DataRowsTest,
+    ::testing::Values(
+        RowsCase{"One", 1, {"   2    0\t 1 \t\t\t\tTEXT"}},
+        RowsCase{"Two", 2, {"   2    0\t 1  2 \t\t\tTEXT"}},
+        RowsCase{"Eight", 8, {"   2    0\t 1  2  3  4  5  6  7  8 \tTEXT"}},
+        RowsCase{"Nine", 9, {"   2    0\t 1  2  3  4  5  6  7  8 \tTEXT", "\t\t 9 "}},
+        RowsCase{"Sixteen",
+                 16,
+                 {"   2    0\t 1  2  3  4  5  6  7  8 \tTEXT", "\t\t 9  a  b  c  d  e  f 10 "}}),
+    [](const ::testing::TestParamInfo<RowsCase>& info) { return info.param.name; });
+
+TEST(ListingWriterTest, ByteFieldsAreSigned16BitWidened) {
+  EXPECT_EQ(bodyOfSource("!dataseg\nx 0 7fh 12ch -1\n")[1],
+            "   2    0\t 0 7f 12c ffffffff \t\t\tx 0 7fh 12ch -1");
+}
+
+TEST(ListingWriterTest, ErrorLineHidesItsValuesFromTheDataAddresses) {
+  const auto body = bodyOfSource("!dataseg\nx 1 2 zz\ny 3\n");
+  constexpr Cp866Text error{u8"   2 Ошибка : Число задано неверно\t\tx 1 2 zz"};
+  EXPECT_EQ(body[1], error.view());
+  EXPECT_EQ(body[2], "   3    0\t 3 \t\t\t\ty 3");
+}
+
+TEST(ListingWriterTest, LabelOnlyAndLinesAfterEndsegArePlain) {
+  const auto body = bodyOfSource("!codeseg\nl:\n!endseg\nfrob\n");
+  EXPECT_EQ(body[1], "   2\t\t\t\t\t\tl:");
+  EXPECT_EQ(body[3], "   4\t\t\t\t\t\tfrob");
+}
+
+TEST(ListingWriterTest, DisplacementShowsAtMostTwoOfFourDigits) {
+  Assembly assembly("a\nb\nc\nd\ne\nf\n");
+  AsmState& state = assembly.state;
+  const std::uint16_t displacements[] = {0, 0x7f, 0x123, 0xfff9, 0x1234};
+  std::uint32_t line = 1;
+  for (const std::uint16_t displacement : displacements) {
+    state.codeItems.append(CodeItem(line++, 0x1f, kJump, 0xC0, 0, displacement, "t"));
+  }
+  state.codeItems.append(CodeItem(line, 0xbeef, kWithOperand, 0xA2, 0x01, 0, {}));
+  EXPECT_EQ(bodyOf(state), (std::vector<std::string>{
+                               "   1   1f\tc0  0\t\t\t\ta",
+                               "   2   1f\tc0 7f\t\t\t\tb",
+                               "   3   1f\tc0 123\t\t\t\tc",
+                               "   4   1f\tc0 f9\t\t\t\td",
+                               "   5   1f\tc0 34\t\t\t\te",
+                               "   6 beef\ta2  1\t\t\t\tf",
+                               "   7\t\t\t\t\t\t",
+                           }));
+}
+
+TEST(ListingWriterTest, LineNumbersOutgrowTheirField) {
+  const auto body = bodyOfSource(std::string(12344, '\n'));
+  EXPECT_EQ(body.back(), "12345\t\t\t\t\t\t");
+}
+
+TEST(ListingWriterTest, UnresolvedJumpShowsItsError) {
+  const auto body = bodyOfSource("!codeseg\njmp nowhere\n");
+  constexpr Cp866Text error{u8"   2 Ошибка : Метка отсутсвует\t\t\tjmp nowhere"};
+  EXPECT_EQ(body[1], error.view());
+}
+
+}  // namespace
+}  // namespace kelm
