@@ -1,0 +1,13 @@
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+#include "driver/local_clock.h"
+#include "driver/run.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  const int status = kelm::run(arguments, std::cout, kelm::localNow);
+  std::cout.flush();
+  return status;
+}

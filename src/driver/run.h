@@ -1,0 +1,20 @@
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <span>
+#include <string_view>
+
+#include "output/listing_writer.h"
+
+namespace kelm {
+
+// One run of the assembler on the command line's arguments (the program's name left out):
+// both passes, then the listing when asked for, the image, and the error report when
+// there were errors. The console messages go to `console`; `now` gives the listing's date.
+// Gives the exit status: 1 after the usage text or when a file cannot be read or written,
+// 0 otherwise, also when the source has errors.
+int run(std::span<const std::string_view> arguments, std::ostream& console,
+        const std::function<ListingDate()>& now);
+
+}  // namespace kelm

@@ -1,0 +1,49 @@
+#include "driver/source_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "driver/file_descriptor.h"
+
+namespace kelm {
+
+std::optional<SourceFile> readSourceFile(const std::string& name) {
+  // Opening does not wait for a writer should the name be a pipe; it is refused below.
+  const FileDescriptor file(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (!file.isOpen()) {
+    return std::nullopt;
+  }
+  struct stat status {};
+  if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    return std::nullopt;
+  }
+  SourceFile source;
+  source.identity = {static_cast<std::uint64_t>(status.st_dev),
+                     static_cast<std::uint64_t>(status.st_ino)};
+  // The size is a hint only: the file is read to its end whatever it says.
+  source.bytes.resize(static_cast<std::size_t>(status.st_size) + 1);
+  std::size_t filled = 0;
+  for (;;) {
+    if (filled == source.bytes.size()) {
+      source.bytes.resize(source.bytes.size() * 2);
+    }
+    const ssize_t got = ::read(file.get(), source.bytes.data() + filled, source.bytes.size() - filled);
+    if (got < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return std::nullopt;
+    }
+    if (got == 0) {
+      break;
+    }
+    filled += static_cast<std::size_t>(got);
+  }
+  source.bytes.resize(filled);
+  return source;
+}
+
+}  // namespace kelm

@@ -1,0 +1,104 @@
+#include "driver/output_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "driver/source_file.h"
+
+namespace kelm {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string contentsOf(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class OutputFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "kelm-output-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    directory_ = pattern;
+    std::ofstream(directory_ / "prog.asm") << "nop\n";
+    source_ = *readSourceFile((directory_ / "prog.asm").string());
+  }
+  void TearDown() override { fs::remove_all(directory_); }
+
+  bool write(const fs::path& path, std::string_view bytes,
+             OutputBuffer::Form form = OutputBuffer::Form::binary) {
+    return writeOutputFile(path.string(), form, source_.identity,
+                           [&](OutputBuffer& out) { out.put(bytes); });
+  }
+
+  fs::path directory_;
+  SourceFile source_;
+};
+
+TEST_F(OutputFileTest, CreatesOrReplacesTheFile) {
+  const fs::path image = directory_ / "prog.bin";
+  ASSERT_TRUE(write(image, "long old contents"));
+  ASSERT_TRUE(write(image, "new"));
+  EXPECT_EQ(contentsOf(image), "new");
+}
+
+TEST_F(OutputFileTest, TextFormEndsLinesWithCarriageReturn) {
+  const fs::path report = directory_ / "prog.err";
+  ASSERT_TRUE(write(report, "a\nb\n", OutputBuffer::Form::text));
+  EXPECT_EQ(contentsOf(report), "a\r\nb\r\n");
+}
+
+TEST_F(OutputFileTest, NeverReplacesTheSource) {
+  const fs::path source = directory_ / "prog.asm";
+  EXPECT_FALSE(write(source, "x"));
+  fs::create_symlink(source, directory_ / "link.bin");
+  EXPECT_FALSE(write(directory_ / "link.bin", "x"));
+  fs::create_hard_link(source, directory_ / "hard.bin");
+  EXPECT_FALSE(write(directory_ / "hard.bin", "x"));
+  EXPECT_EQ(contentsOf(source), "nop\n");
+}
+
+TEST_F(OutputFileTest, DirectoryInThePlaceCannotBeCreated) {
+  fs::create_directory(directory_ / "prog.lst");
+  EXPECT_FALSE(write(directory_ / "prog.lst", "x"));
+  EXPECT_FALSE(write(directory_ / "missing" / "prog.lst", "x"));
+}
+
+TEST_F(OutputFileTest, WriteFailureIsAFailureAndLeavesNoFile) {
+  if (!fs::exists("/dev/full")) {
+    GTEST_SKIP() << "no /dev/full";
+  }
+  fs::create_symlink("/dev/full", directory_ / "prog.bin");
+  EXPECT_FALSE(write(directory_ / "prog.bin", std::string(200000, 'x')));
+  // The device is no regular file: the link to it stays as it was.
+  EXPECT_TRUE(fs::is_symlink(directory_ / "prog.bin"));
+}
+
+TEST_F(OutputFileTest, AbandonedOutputIsRemoved) {
+  const fs::path image = directory_ / "prog.bin";
+  EXPECT_THROW(static_cast<void>(writeOutputFile(image.string(), OutputBuffer::Form::binary, source_.identity,
+                               [](OutputBuffer& out) {
+                                 out.put("partial");
+                                 throw std::bad_alloc();
+                               })),
+               std::bad_alloc);
+  EXPECT_FALSE(fs::exists(image));
+}
+
+TEST(SourceFileTest, OnlyRegularFilesAreRead) {
+  EXPECT_FALSE(readSourceFile("/nonexistent/prog.asm"));
+  EXPECT_FALSE(readSourceFile(fs::temp_directory_path().string()));
+  if (fs::exists("/dev/zero")) {
+    EXPECT_FALSE(readSourceFile("/dev/zero"));
+  }
+}
+
+}  // namespace
+}  // namespace kelm
