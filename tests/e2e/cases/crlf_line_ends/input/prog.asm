@@ -1,0 +1,5 @@
+!STACKSEG 10H
+!CodeSeg
+  Start : MOV AX , IA ; set
+	JMP Start
+!EndSeg

@@ -1,0 +1,3 @@
+!codeseg
+nop
+!endseg

@@ -1,0 +1,120 @@
+#include "kelm_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <grp.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+
+namespace kelm::e2e {
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNoGroup = 65534;
+constexpr auto kTimeout = std::chrono::seconds(120);
+
+[[noreturn]] void execChild(const std::filesystem::path& executable,
+                            const std::vector<std::string>& arguments,
+                            const std::filesystem::path& directory, const ProcessLimits& limits,
+                            int stdoutFd) {
+  ::dup2(stdoutFd, STDOUT_FILENO);
+  ::close(stdoutFd);
+  if (::chdir(directory.c_str()) != 0) {
+    ::_exit(126);
+  }
+  if (limits.addressSpaceBytes) {
+    const rlimit limit{*limits.addressSpaceBytes, *limits.addressSpaceBytes};
+    ::setrlimit(RLIMIT_AS, &limit);
+  }
+  if (limits.unprivileged && ::geteuid() == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kNoGroup) != 0 || ::setuid(kNobody) != 0) {
+      ::_exit(126);
+    }
+  }
+  std::vector<char*> argv;
+  std::string program = executable.string();
+  argv.push_back(program.data());
+  std::vector<std::string> copies = arguments;
+  for (std::string& argument : copies) {
+    argv.push_back(argument.data());
+  }
+  argv.push_back(nullptr);
+  ::execv(program.c_str(), argv.data());
+  ::_exit(127);
+}
+
+}  // namespace
+
+ProcessResult runProcess(const std::filesystem::path& executable,
+                         const std::vector<std::string>& arguments,
+                         const std::filesystem::path& directory, const ProcessLimits& limits) {
+  ProcessResult result;
+  int pipeFds[2];
+  if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
+    result.failure = "pipe failed";
+    return result;
+  }
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipeFds[0]);
+    execChild(executable, arguments, directory, limits, pipeFds[1]);
+  }
+  ::close(pipeFds[1]);
+  if (child < 0) {
+    ::close(pipeFds[0]);
+    result.failure = "fork failed";
+    return result;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + kTimeout;
+  char buffer[65536];
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      ::kill(child, SIGKILL);
+      result.failure = "timed out";
+      break;
+    }
+    pollfd readable{pipeFds[0], POLLIN, 0};
+    if (::poll(&readable, 1, static_cast<int>(left.count())) < 0 && errno != EINTR) {
+      break;
+    }
+    const ssize_t got = ::read(pipeFds[0], buffer, sizeof buffer);
+    if (got > 0) {
+      result.stdoutBytes.append(buffer, static_cast<std::size_t>(got));
+    } else if (got == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  ::close(pipeFds[0]);
+  int wait = 0;
+  ::waitpid(child, &wait, 0);
+  if (WIFEXITED(wait)) {
+    result.status = WEXITSTATUS(wait);
+  } else if (WIFSIGNALED(wait) && result.failure.empty()) {
+    result.failure = "killed by signal " + std::to_string(WTERMSIG(wait));
+  }
+  return result;
+}
+
+bool runShell(const std::filesystem::path& script, const std::filesystem::path& directory) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::chdir(directory.c_str()) != 0) {
+      ::_exit(126);
+    }
+    ::execl("/bin/sh", "sh", "-e", script.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int wait = 0;
+  return child > 0 && ::waitpid(child, &wait, 0) == child && WIFEXITED(wait) &&
+         WEXITSTATUS(wait) == 0;
+}
+
+}  // namespace kelm::e2e
