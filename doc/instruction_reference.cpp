@@ -8,7 +8,6 @@
 //
 // FILE holds the reference between the two marker lines kBegin and kEnd.
 
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <iterator>
