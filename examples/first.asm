@@ -6,7 +6,7 @@
 !stackseg 40h                 ; 64 bytes of stack
 
 !dataseg
-table 1 2 3 4 5 6 7 8 9 0ah   ; ten bytes: a full row of the listing and one more
+table 1 2 3 4 5 6 7 8 9 0ah   ; ten bytes: a listing row of eight, and two more
 limit 0ffh                    ; numbers may be hexadecimal (h), octal (o) or binary (n)
 mask  1010n
 spare ?4                      ; four bytes reserved, each 0

@@ -2,6 +2,8 @@
 //
 // A case is a directory holding:
 //   input/     the files the run starts with, copied into a fresh directory (prog.asm ...)
+//   example    optional: the name of a program under examples/, copied there as well, so
+//              that the bundled examples are assembled as they stand
 //   command    the arguments, one per line; without it the one argument prog.asm
 //   setup      optional: a shell script run in that directory before kelm
 //   options    optional: "unprivileged" (run as nobody when the tests run as root, so that
@@ -38,6 +40,7 @@ namespace fs = std::filesystem;
 
 const fs::path kCases = KELM_E2E_CASES;
 const fs::path kExecutable = KELM_EXECUTABLE;
+const fs::path kExamples = KELM_EXAMPLES;
 
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -71,6 +74,7 @@ std::map<std::string, std::string> regularFiles(const fs::path& root) {
 struct Case {
   fs::path directory;
   std::vector<std::string> arguments{"prog.asm"};
+  std::string example;
   ProcessLimits limits;
   int status = 0;
   std::string stdoutBytes;
@@ -79,6 +83,9 @@ struct Case {
   explicit Case(const fs::path& caseDirectory) : directory(caseDirectory) {
     if (fs::exists(directory / "command")) {
       arguments = linesOf(readFile(directory / "command"));
+    }
+    if (fs::exists(directory / "example")) {
+      example = linesOf(readFile(directory / "example")).at(0);
     }
     if (fs::exists(directory / "options")) {
       for (const std::string& option : linesOf(readFile(directory / "options"))) {
@@ -129,6 +136,9 @@ RunResult runCase(const Case& testCase, const std::vector<std::string>& argument
   WorkDirectory work;
   if (fs::exists(testCase.directory / "input")) {
     fs::copy(testCase.directory / "input", work.path(), fs::copy_options::recursive);
+  }
+  if (!testCase.example.empty()) {
+    fs::copy_file(kExamples / testCase.example, work.path() / testCase.example);
   }
   if (testCase.limits.unprivileged) {
     fs::permissions(work.path(), fs::perms::all);
@@ -269,6 +279,21 @@ TEST_P(ListingInvarianceTest, ListingChangesNothingElse) {
     return files;
   };
   EXPECT_EQ(withoutListings(switched.files), withoutListings(run.files));
+}
+
+// An example that no case assembles could stop assembling as its comments say.
+TEST(ExamplesTest, EveryExampleIsAssembledByACase) {
+  std::vector<std::string> assembled;
+  for (const std::string& name : caseNames()) {
+    assembled.push_back(Case(kCases / name).example);
+  }
+  for (const auto& entry : fs::directory_iterator(kExamples)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.path().extension() == ".asm") {
+      EXPECT_NE(std::find(assembled.begin(), assembled.end(), name), assembled.end())
+          << "no case under cases/ names the example " << name;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GoldenCaseTest, ::testing::ValuesIn(caseNames()), testNameOf);
