@@ -33,24 +33,26 @@ std::optional<ErrorCode> ErrorsByLine::findErrorOfLine(std::uint32_t line) const
   return static_cast<ErrorCode>(codeOfLine_[line] - 1);
 }
 
-const CodeItem* findCodeOfLine(ListCursor<CodeItem>& cursor, std::uint32_t line) {
+namespace {
+
+// Moves the cursor past the records of earlier lines; gives the record it then stands on
+// when that belongs to the line.
+template <typename Record>
+const Record* reachLine(ListCursor<Record>& cursor, std::uint32_t line) {
   while (!cursor.atEnd() && cursor.current()->line < line) {
     cursor.step();
   }
-  if (cursor.atEnd() || cursor.current()->line != line) {
-    return nullptr;
-  }
-  return cursor.current();
+  return !cursor.atEnd() && cursor.current()->line == line ? cursor.current() : nullptr;
+}
+
+}  // namespace
+
+const CodeItem* findCodeOfLine(ListCursor<CodeItem>& cursor, std::uint32_t line) {
+  return reachLine(cursor, line);
 }
 
 const DataByte* findDataOfLine(ListCursor<DataByte>& cursor, std::uint32_t line) {
-  while (!cursor.atEnd() && cursor.current()->line < line) {
-    cursor.step();
-  }
-  if (cursor.atEnd() || cursor.current()->line != line) {
-    return nullptr;
-  }
-  return cursor.step();
+  return reachLine(cursor, line) != nullptr ? cursor.step() : nullptr;
 }
 
 }  // namespace kelm
