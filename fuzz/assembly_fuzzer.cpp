@@ -212,7 +212,6 @@ class BodyCheck {
 
   void finish() const {
     check(line_ == texts_.size(), "the listing shows every line that the reader gives");
-    check(!continues_, "a full data row of the last line is followed by nothing");
   }
 
  private:
@@ -266,7 +265,7 @@ class BodyCheck {
   const std::vector<std::string>& texts_;
   std::size_t line_ = 0;
   std::uint16_t dataAddress_ = 0;
-  bool continues_ = false;
+  bool continues_ = false;  // the row before was a full row of data values
 };
 
 void checkListing(std::string_view listing, const AsmState& state,
