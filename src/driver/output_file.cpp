@@ -17,15 +17,23 @@ FileIdentity identityOf(const struct stat& status) {
   return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
 }
 
+bool waitsOnWrites(const FileDescriptor& file) {
+  const int flags = ::fcntl(file.get(), F_GETFL);
+  return flags != -1 && ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != -1;
+}
+
 // An output file being written. Until it is finished, it can be abandoned: a regular file
 // is then removed, or emptied when its name is a link to it, so that no incomplete output
 // looks complete.
 class OutputFile final : public ByteSink {
  public:
   static std::optional<OutputFile> create(const std::string& name, const FileIdentity& source) {
-    // Not truncated on opening: the file is first compared with the source.
-    FileDescriptor file(::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666));
-    if (!file.isOpen()) {
+    // Not truncated on opening: the file is first compared with the source. Opening does
+    // not wait for a reader should the name be a pipe: a pipe nobody reads cannot be
+    // opened. Once open, writes wait as usual.
+    FileDescriptor file(
+        ::open(name.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666));
+    if (!file.isOpen() || !waitsOnWrites(file)) {
       return std::nullopt;
     }
     struct stat status {};

@@ -1,5 +1,6 @@
 #include "driver/output_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,6 +70,26 @@ TEST_F(OutputFileTest, DirectoryInThePlaceCannotBeCreated) {
   fs::create_directory(directory_ / "prog.lst");
   EXPECT_FALSE(write(directory_ / "prog.lst", "x"));
   EXPECT_FALSE(write(directory_ / "missing" / "prog.lst", "x"));
+}
+
+TEST_F(OutputFileTest, PipeThatNobodyReadsCannotBeCreated) {
+  const fs::path image = directory_ / "prog.bin";
+  ASSERT_EQ(::mkfifo(image.c_str(), 0666), 0);
+  // Opening it for writing must not wait for a reader that never comes.
+  EXPECT_FALSE(write(image, "x"));
+  EXPECT_EQ(fs::status(image).type(), fs::file_type::fifo);
+}
+
+TEST_F(OutputFileTest, PipeWithAReaderIsWritten) {
+  const fs::path image = directory_ / "prog.bin";
+  ASSERT_EQ(::mkfifo(image.c_str(), 0666), 0);
+  const int reader = ::open(image.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_TRUE(write(image, "image"));
+  char got[16] = {};
+  EXPECT_EQ(::read(reader, got, sizeof got), 5);
+  EXPECT_EQ(std::string_view(got, 5), "image");
+  ::close(reader);
 }
 
 TEST_F(OutputFileTest, WriteFailureIsAFailureAndLeavesNoFile) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "core/cp866_text.h"
+#include "core/texts.h"
 
 namespace kelm {
 namespace {
@@ -54,6 +56,106 @@ TEST_F(RunTest, ErrorCountIsPrintedWhole) {
   EXPECT_EQ(console_.str(), expected.view());
   const std::string report = contentsOf(directory_ / "prog.err");
   EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 65536);
+}
+
+// The lines of a text output, without their line ends.
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end = text.find("\r\n"); end != std::string::npos;
+       end = text.find("\r\n", start)) {
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  EXPECT_EQ(start, text.size()) << "the text ends with its last line end";
+  return lines;
+}
+
+std::string repeated(std::string_view piece, std::size_t times) {
+  std::string text;
+  for (std::size_t i = 0; i < times; ++i) {
+    text += piece;
+  }
+  return text;
+}
+
+// Inputs too large for fixture files: whole runs, with what they must give reasoned out
+// by size, count and the first and last lines.
+TEST_F(RunTest, TwoHundredThousandErrorLinesAreReportedAndListed) {
+  EXPECT_EQ(runOn(repeated("frob\n", 200000), {"prog.asm", "/l"}), 0);
+  constexpr Cp866Text console{
+      u8"Ошибки : 200000\n - Все ошибки пропущенны\n\nТрансляция завершена успешно.\n"};
+  EXPECT_EQ(console_.str(), console.view());
+
+  constexpr Cp866Text lastError{u8"Строка 200000 Ошибка : Непонятное определение\t\t"};
+  constexpr Cp866Text firstError{u8"Строка 1 Ошибка : Непонятное определение\t\t"};
+  const std::vector<std::string> report = linesOf(contentsOf(directory_ / "prog.err"));
+  ASSERT_EQ(report.size(), 200000u);
+  EXPECT_EQ(report.front(), lastError.view());
+  EXPECT_EQ(report.back(), firstError.view());
+
+  // The header, a row for each of the 200,000 lines and the empty one after them, the trailer.
+  constexpr Cp866Text firstRow{u8"   1 Ошибка : Непонятное определение\t\tfrob"};
+  constexpr Cp866Text lastRow{u8"200000 Ошибка : Непонятное определение\t\tfrob"};
+  const std::vector<std::string> listing = linesOf(contentsOf(directory_ / "prog.lst"));
+  ASSERT_EQ(listing.size(), 6u + 200001u + 4u);
+  EXPECT_EQ(listing[6], firstRow.view());
+  EXPECT_EQ(listing[6 + 199999], lastRow.view());
+  EXPECT_EQ(listing[6 + 200000], "200001\t\t\t\t\t\t");
+
+  EXPECT_EQ(contentsOf(directory_ / "prog.bin"), std::string("s\x80\0d\0\0c\0\0", 9));
+}
+
+TEST_F(RunTest, DataLineOfAHundredThousandCharactersKeepsItsLastValues) {
+  // 49,996 zeros and then 1, 2 and 3: 49,999 values on one line of 100,000 characters.
+  const std::string line = "vv" + repeated(" 0", 49996) + " 1 2 3";
+  ASSERT_EQ(line.size(), 100000u);
+  EXPECT_EQ(runOn("!dataseg\n" + line + "\n", {"prog.asm", "/l"}), 0);
+
+  const std::string image = contentsOf(directory_ / "prog.bin");
+  ASSERT_EQ(image.size(), 9u + 49999u);
+  EXPECT_EQ(image.substr(3, 3), "d\x4f\xc3");  // 49,999 is 0xc34f
+  EXPECT_EQ(image.substr(6 + 49992, 10), std::string("\0\0\0\0\x01\x02\x03" "c\0\0", 10));
+
+  // Eight values to a row: a first row with the text, then 6,249 rows of values only, the
+  // last one holding the last seven.
+  const std::vector<std::string> listing = linesOf(contentsOf(directory_ / "prog.lst"));
+  ASSERT_EQ(listing.size(), 6u + 1u + 6250u + 1u + 4u);
+  EXPECT_EQ(listing[7], "   2    0\t" + repeated(" 0 ", 8) + "\t" + line);
+  EXPECT_EQ(listing[8], "\t\t" + repeated(" 0 ", 8));
+  EXPECT_EQ(listing[7 + 6249], "\t\t" + repeated(" 0 ", 4) + " 1  2  3 ");
+  EXPECT_EQ(listing[7 + 6250], "   3\t\t\t\t\t\t");
+}
+
+TEST_F(RunTest, LabelOfAHundredThousandCharactersIsFoundByItsJump) {
+  const std::string name(99996, 'n');
+  const std::string label = name + ":ret";
+  const std::string jump = "jmp " + name;
+  ASSERT_EQ(label.size(), 100000u);
+  ASSERT_EQ(jump.size(), 100000u);
+  EXPECT_EQ(runOn("!codeseg\n" + label + "\n" + jump + "\n", {"prog.asm", "/l"}), 0);
+  EXPECT_EQ(console_.str(), texts::success.view());
+
+  // ret at 0, then the jump at 1 back to 0: 0 - 1 - 2 is 0xfffd.
+  EXPECT_EQ(contentsOf(directory_ / "prog.bin"),
+            std::string("s\x80\0d\0\0c\x03\0\xd9\xc0\xfd", 12));
+  const std::vector<std::string> listing = linesOf(contentsOf(directory_ / "prog.lst"));
+  ASSERT_EQ(listing.size(), 6u + 4u + 4u);
+  EXPECT_EQ(listing[7], "   2    0\td9\t\t\t\t" + label);
+  EXPECT_EQ(listing[8], "   3    1\tc0 fd\t\t\t\t" + jump);
+}
+
+TEST_F(RunTest, ListingOfAMillionEmptyLinesNumbersEveryOne) {
+  EXPECT_EQ(runOn(std::string(1000000, '\n') + "!codeseg\nnop\nfrob\n", {"prog.asm", "/l"}), 0);
+  constexpr Cp866Text errorRow{u8"1000003 Ошибка : Неверная команда\t\t\tfrob"};
+  const std::vector<std::string> listing = linesOf(contentsOf(directory_ / "prog.lst"));
+  ASSERT_EQ(listing.size(), 6u + 1000004u + 4u);
+  EXPECT_EQ(listing[6], "   1\t\t\t\t\t\t");
+  EXPECT_EQ(listing[6 + 999999], "1000000\t\t\t\t\t\t");
+  EXPECT_EQ(listing[6 + 1000000], "1000001\t\t\t\t\t\t!codeseg");
+  EXPECT_EQ(listing[6 + 1000001], "1000002    0\t 0\t\t\t\tnop");
+  EXPECT_EQ(listing[6 + 1000002], errorRow.view());
+  EXPECT_EQ(listing[6 + 1000003], "1000004\t\t\t\t\t\t");
 }
 
 TEST_F(RunTest, ListingCarriesTheDateItIsGiven) {

@@ -7,7 +7,9 @@
 //   command    the arguments, one per line; without it the one argument prog.asm
 //   setup      optional: a shell script run in that directory before kelm
 //   options    optional: "unprivileged" (run as nobody when the tests run as root, so that
-//              file permissions bind), "address-space-mb N" (a memory limit)
+//              file permissions bind), "address-space-mb N" (a memory limit),
+//              "without-sanitizers" (skipped when kelm is built with sanitizers, whose
+//              own needs the case would measure, as a limit of the address space)
 //   expected/  "status" and "stdout" of the run, and every regular file the directory must
 //              hold afterwards that it did not hold, unchanged, before kelm ran
 // The title line of an expected listing carries a date: the run's own date must be the
@@ -76,6 +78,7 @@ struct Case {
   std::vector<std::string> arguments{"prog.asm"};
   std::string example;
   ProcessLimits limits;
+  bool needsPlainBuild = false;
   int status = 0;
   std::string stdoutBytes;
   std::map<std::string, std::string> expectedFiles;
@@ -91,6 +94,8 @@ struct Case {
       for (const std::string& option : linesOf(readFile(directory / "options"))) {
         if (option == "unprivileged") {
           limits.unprivileged = true;
+        } else if (option == "without-sanitizers") {
+          needsPlainBuild = true;
         } else if (option.starts_with("address-space-mb ")) {
           limits.addressSpaceBytes = std::stoul(option.substr(17)) * 1024 * 1024;
         }
@@ -232,8 +237,17 @@ void expectSameBytes(std::string_view expected, std::string_view actual, const s
 
 class GoldenCaseTest : public ::testing::TestWithParam<std::string> {};
 
+#ifdef KELM_E2E_SANITIZED
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 TEST_P(GoldenCaseTest, OutputsAreExact) {
   const Case testCase(kCases / GetParam());
+  if (testCase.needsPlainBuild && kSanitized) {
+    GTEST_SKIP() << "the case needs a kelm built without sanitizers";
+  }
   const RunResult run = runCase(testCase, testCase.arguments);
   ASSERT_EQ(run.process.failure, "");
   EXPECT_EQ(run.process.status, testCase.status);
@@ -269,6 +283,9 @@ class ListingInvarianceTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ListingInvarianceTest, ListingChangesNothingElse) {
   const Case testCase(kCases / GetParam());
+  if (testCase.needsPlainBuild && kSanitized) {
+    GTEST_SKIP() << "the case needs a kelm built without sanitizers";
+  }
   const RunResult run = runCase(testCase, testCase.arguments);
   const RunResult switched = runCase(testCase, withListingSwitched(testCase.arguments));
   ASSERT_EQ(switched.process.failure, "");

@@ -82,8 +82,12 @@ ProcessResult runProcess(const std::filesystem::path& executable,
       break;
     }
     pollfd readable{pipeFds[0], POLLIN, 0};
-    if (::poll(&readable, 1, static_cast<int>(left.count())) < 0 && errno != EINTR) {
+    const int ready = ::poll(&readable, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno != EINTR) {
       break;
+    }
+    if (ready <= 0) {
+      continue;  // nothing to read yet: a run that hangs meets the deadline above
     }
     const ssize_t got = ::read(pipeFds[0], buffer, sizeof buffer);
     if (got > 0) {

@@ -1,0 +1,3 @@
+nop
+	MOV  AX , IA ; a comment
+ret!dataseg

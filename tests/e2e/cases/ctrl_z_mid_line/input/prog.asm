@@ -1,0 +1,4 @@
+!codeseg
+nop
+mov ax,ia
+!endseg

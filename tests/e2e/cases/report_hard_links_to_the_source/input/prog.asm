@@ -1,0 +1,5 @@
+!codeseg
+start: nop
+jmp start
+frob
+!endseg
