@@ -110,6 +110,29 @@ TEST(SourceReaderTest, SkipToStopsBeforeTheCharacterOrAtTheEnd) {
   EXPECT_TRUE(noFeed.atEnd());
 }
 
+// A reader with a filter of its own, which must be asked about every character.
+class DigitDroppingReader final : public SourceReader {
+ public:
+  using SourceReader::SourceReader;
+
+ protected:
+  CharAction filterChar(char& c) override {
+    if (c >= '0' && c <= '9') {
+      return CharAction::drop;
+    }
+    if (c == 'a') {
+      c = 'A';
+    }
+    return CharAction::keep;
+  }
+};
+
+TEST(SourceReaderTest, FilterOfADerivedReaderSeesEveryCharacter) {
+  DigitDroppingReader reader("a1b2\n3a");
+  EXPECT_EQ(read(reader), (ReadResult{"Ab\n", 1, false}));
+  EXPECT_EQ(read(reader), (ReadResult{"A" + kMark, 2, true}));
+}
+
 // The assembler's filter.
 struct FilterCase {
   const char* name;
@@ -139,6 +162,29 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"OnlyAsciiLettersLowered", "\x80\xC0ZAz\xFE", "\x80\xC0zaz\xFE\xFF"},
         FilterCase{"SemicolonEndsEverything", "a;b;c\nd\n", "a"}),
     [](const ::testing::TestParamInfo<FilterCase>& info) { return info.param.name; });
+
+// After a comment the reading goes on at the line feed that ends it.
+TEST(AsmFilterTest, ReadingGoesOnBehindAComment) {
+  AsmSourceReader reader("A ; x ; y\n\tB;\n;\n");
+  EXPECT_EQ(read(reader), (ReadResult{"a ", 1, false}));
+  EXPECT_EQ(read(reader), (ReadResult{"b", 2, false}));
+  EXPECT_EQ(read(reader), (ReadResult{"", 3, false}));
+  EXPECT_EQ(read(reader), (ReadResult{kMark, 4, true}));
+}
+
+TEST(AsmFilterTest, NulBeforeACommentEndsTheTextOnly) {
+  AsmSourceReader reader(std::string("a\0b;c\nd", 7));
+  EXPECT_EQ(read(reader), (ReadResult{"a", 1, false}));
+  EXPECT_EQ(read(reader), (ReadResult{"d" + kMark, 2, true}));
+}
+
+TEST(AsmFilterTest, LineWithACommentGivenBackIsReadTheSame) {
+  AsmSourceReader reader("X ;c\ny");
+  EXPECT_EQ(read(reader), (ReadResult{"x ", 1, false}));
+  reader.unreadLine();
+  EXPECT_EQ(read(reader), (ReadResult{"x ", 1, false}));
+  EXPECT_EQ(read(reader), (ReadResult{"y" + kMark, 2, true}));
+}
 
 TEST(AsmFilterTest, CommentAtTheEndOfTheFileEndsTheFile) {
   AsmSourceReader reader("ret ;bye");
