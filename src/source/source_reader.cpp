@@ -1,6 +1,6 @@
 #include "source/source_reader.h"
 
-#include <cstdint>
+#include <array>
 
 namespace kelm {
 
@@ -65,13 +65,18 @@ namespace {
 
 // Whether the filter has a rule of its own for the byte: blank, tab, ";" and line feed.
 // Every other byte belongs to a word.
-constexpr bool hasOwnRule(char c) {
-  constexpr std::uint64_t kOwnRule =
-      (std::uint64_t{1} << '\t') | (std::uint64_t{1} << '\n') | (std::uint64_t{1} << ' ') |
-      (std::uint64_t{1} << ';');
-  const auto byte = static_cast<unsigned char>(c);
-  return byte < 64 && ((kOwnRule >> byte) & 1) != 0;
-}
+constexpr auto kOwnRule = [] {
+  std::array<bool, 256> ownRule{};
+  for (const unsigned char c : {'\t', '\n', ' ', ';'}) {
+    ownRule[c] = true;
+  }
+  return ownRule;
+}();
+
+constexpr bool hasOwnRule(char c) { return kOwnRule[static_cast<unsigned char>(c)]; }
+
+// The room for a line's text to begin with.
+constexpr std::size_t kFirstRoom = 64;
 
 }  // namespace
 
@@ -118,12 +123,11 @@ void AsmSourceReader::readText(std::string& line) {
   std::size_t at = file.tell();
   bool word = inWord();
   bool metEnd = false;
-  // The filter moves the reading only to the line feed, so nothing stored is longer than
-  // the rest of the line with the end-of-file mark.
-  const std::size_t lineFeed = text.find('\n', at);
-  const std::size_t lineEnd = lineFeed == std::string_view::npos ? text.size() : lineFeed + 1;
-  line.resize(lineEnd - at + 1);
-  char* const stored = line.data();
+  // The text is stored through a pointer into room that doubles whenever the text fills it.
+  // The room starts small whatever the line held before: making it costs its length.
+  std::size_t room = kFirstRoom;
+  line.resize(room);
+  char* stored = line.data();
   std::size_t count = 0;
   bool textEnded = false;
   for (;;) {
@@ -134,14 +138,20 @@ void AsmSourceReader::readText(std::string& line) {
       metEnd = true;
     }
     const CharAction action = filter(c, word, [&] {
-      // skipTo(): the line feed is read next; without one the reading meets the end.
-      at = lineEnd - (lineFeed == std::string_view::npos ? 0 : 1);
+      // As skipTo(): the line feed is read next; without one the reading meets the end.
+      const std::size_t lineFeed = text.find('\n', at);
       metEnd = lineFeed == std::string_view::npos;
+      at = metEnd ? text.size() : lineFeed;
     });
     if (action == CharAction::keep && !textEnded) {
       if (c == '\0') {
         textEnded = true;
       } else {
+        if (count == room) {
+          room *= 2;
+          line.resize(room);
+          stored = line.data();
+        }
         stored[count++] = c;
       }
     }

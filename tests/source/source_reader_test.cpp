@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace kelm {
@@ -184,6 +185,67 @@ TEST(AsmFilterTest, LineWithACommentGivenBackIsReadTheSame) {
   reader.unreadLine();
   EXPECT_EQ(read(reader), (ReadResult{"x ", 1, false}));
   EXPECT_EQ(read(reader), (ReadResult{"y" + kMark, 2, true}));
+}
+
+// The assembler's filter as its table gives it, run by the base's loop, which asks the
+// filter about every character: the assembler's reader, with its own loop, must read
+// every source exactly as this one does.
+class TableFilterReader final : public SourceReader {
+ public:
+  using SourceReader::SourceReader;
+
+ protected:
+  CharAction filterChar(char& c) override {
+    if (c == '\t' || c == ' ') {
+      if (!inWord()) {
+        return CharAction::drop;
+      }
+      c = ' ';
+      setInWord(false);
+      return CharAction::keep;
+    }
+    if (c == ';') {
+      setInWord(false);
+      skipTo('\n');
+      return CharAction::drop;
+    }
+    if (c == '\n') {
+      setInWord(false);
+      return CharAction::drop;
+    }
+    if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c + ('a' - 'A'));
+    }
+    setInWord(true);
+    return CharAction::keep;
+  }
+};
+
+TEST(AsmFilterTest, ReadsEverySourceAsTheBaseLoopWithTheSameFilter) {
+  // Sources of the bytes that the filter, the reader and the stream treat each in their
+  // own way, with lines given back and the source rewound now and then.
+  const std::string alphabet("aZ \t;\n\n\r\0\xFF\x1A,", 12);
+  std::mt19937 random(6);
+  for (int source = 0; source < 3000; ++source) {
+    std::string text;
+    for (int i = static_cast<int>(random() % 40); i > 0; --i) {
+      text += alphabet[random() % alphabet.size()];
+    }
+    AsmSourceReader reader(text);
+    TableFilterReader model(text);
+    bool lineToGiveBack = false;
+    for (int step = 0; step < 30; ++step) {
+      if (lineToGiveBack && random() % 6 == 0) {
+        reader.unreadLine();
+        model.unreadLine();
+      } else if (random() % 15 == 0) {
+        reader.rewind();
+        model.rewind();
+      }
+      ASSERT_EQ(read(reader), read(model)) << "source " << ::testing::PrintToString(text);
+      lineToGiveBack = true;
+    }
+  }
 }
 
 TEST(AsmFilterTest, CommentAtTheEndOfTheFileEndsTheFile) {
