@@ -172,13 +172,14 @@ def comments(w, lines, _rng):
 
 
 def long_lines(w, lines, _rng):
-    """Lines of about 300 characters: a long label, a statement spread by blanks and tabs,
-    and a long comment. The code segment fills after 65535 statements."""
+    """Lines of about 300 characters: a statement spread by blanks and tabs behind its
+    label, and a long comment. The first of them has a label of a million characters.
+    The code segment fills after 65535 statements."""
     w.add("!codeseg")
-    tail = "x" * 150
-    for i in range(lines - 1):
-        name = f"Label_{i:08d}_" + "y" * 80
-        w.add(f"  {name}  :   MOV \t AX  ,  BX      ; {tail}")
+    tail = "x" * 250
+    w.add("L" * 1_000_000 + " : MOV AX,BX")
+    for i in range(lines - 2):
+        w.add(f"  Label{i}  :   MOV \t AX  ,  BX      ; {tail}")
 
 
 def mixed(w, lines, rng):
