@@ -7,13 +7,13 @@ For every shape of gen_source.py at 100,000 and 1,000,000 lines, and for the rea
 maximal program, it runs kelm without and with /l, `wc -w` on the same file and, for the
 shapes that have a GNU counterpart, `as --32` on a source of the same shape and line count.
 It prints the median wall time of each, kelm's peak memory, the ratios of the targets and
-whether each target holds. Every run starts with its outputs removed, so each one creates
-its files. With hyperfine installed the times come from hyperfine; otherwise from a loop of
-its own. Peak memory is the child's maximum resident set, as /usr/bin/time reports it.
+whether each target holds. The commands of a shape, both sizes, run in turn, round after
+round, so that a changing load on a shared machine weighs on all of them alike; every run
+starts with its outputs removed, so each one creates its files. Peak memory is the
+child's maximum resident set, from the same system call that /usr/bin/time uses.
 """
 
 import argparse
-import json
 import os
 import platform
 import shutil
@@ -52,52 +52,41 @@ def line_count(path):
 
 
 class Timer:
-    """Runs one command several times: its median wall time and its peak memory."""
+    """Runs a group of commands in turn, several rounds: the median wall time of each and
+    its peak memory. Taking the commands in turn rather than one after the other spreads
+    the changing load of a shared machine over all of them alike."""
 
     def __init__(self, runs, cpu):
         self.runs = runs
         self.pin = ["taskset", "-c", str(cpu)] if cpu is not None else []
-        self.hyperfine = shutil.which("hyperfine")
 
-    def measure(self, command, cwd, outputs):
-        command = self.pin + command
-        peak = self._peak_memory(command, cwd, outputs)
-        if self.hyperfine:
-            median = self._hyperfine(command, cwd, outputs)
-        else:
-            median = statistics.median(self._run(command, cwd, outputs)[0]
-                                       for _ in range(self.runs))
-        return median, peak
+    def measure(self, commands, cwd):
+        """commands: a list of (argument list, output files). Gives (median, peak) each."""
+        times = [[] for _ in commands]
+        peaks = [0 for _ in commands]
+        for round_number in range(self.runs + 1):  # the first round warms the page cache
+            for index, (command, outputs) in enumerate(commands):
+                elapsed, peak = self._run(self.pin + command, cwd, outputs)
+                if round_number > 0:
+                    times[index].append(elapsed)
+                peaks[index] = max(peaks[index], peak)
+        return [(statistics.median(t), p) for t, p in zip(times, peaks)]
 
     @staticmethod
-    def _remove(cwd, outputs):
-        for name in outputs:
+    def _run(command, cwd, outputs):
+        for name in outputs:  # every run creates its outputs
             try:
                 os.unlink(cwd / name)
             except FileNotFoundError:
                 pass
-
-    def _run(self, command, cwd, outputs):
-        self._remove(cwd, outputs)
         start = time.perf_counter()
         child = subprocess.Popen(command, cwd=cwd, stdout=subprocess.DEVNULL)
+        # The child's own resource use, as /usr/bin/time reports it.
         _, status, usage = os.wait4(child.pid, 0)
         elapsed = time.perf_counter() - start
-        child.returncode = os.waitstatus_to_exitcode(status)
-        return elapsed, usage.ru_maxrss * 1024, child.returncode
-
-    def _peak_memory(self, command, cwd, outputs):
-        self._run(command, cwd, outputs)  # a first run warms the page cache
-        return max(self._run(command, cwd, outputs)[1] for _ in range(2))
-
-    def _hyperfine(self, command, cwd, outputs):
-        with tempfile.NamedTemporaryFile(suffix=".json") as report:
-            prepare = "rm -f " + " ".join(outputs) if outputs else "true"
-            subprocess.run([self.hyperfine, "--style", "none", "-N", "--warmup", "1",
-                            "--runs", str(self.runs), "--prepare", prepare,
-                            "--export-json", report.name, "--", " ".join(command)],
-                           cwd=cwd, check=True, stdout=subprocess.DEVNULL)
-            return json.load(open(report.name))["results"][0]["median"]
+        if os.waitstatus_to_exitcode(status) not in (0, 1):
+            sys.exit(f"{' '.join(command)} failed")
+        return elapsed, usage.ru_maxrss * 1024
 
 
 def machine_description():
@@ -131,9 +120,9 @@ def main():
     gas = shutil.which("as")
     timer = Timer(args.runs, args.cpu)
     print(f"machine: {machine_description()}")
-    print(f"kelm: {kelm}; timing: {'hyperfine' if timer.hyperfine else 'own loop'}, "
-          f"median of {args.runs} runs{f', pinned to CPU {args.cpu}' if args.cpu is not None else ''}; "
-          f"sources in {work}")
+    pinned = f", pinned to CPU {args.cpu}" if args.cpu is not None else ""
+    print(f"kelm: {kelm}; median of {args.runs} runs taken in turn{pinned}; "
+          f"GNU as: {gas or 'not installed'}; sources in {work}")
     print()
     header = (f"{'source':<18}{'lines':>9}{'MB':>8}{'kelm ms':>9}{'/l ms':>9}{'wc -w':>9}"
               f"{'as ms':>9}{'peak MB':>9}{'budget':>8}")
@@ -141,30 +130,42 @@ def main():
     print("-" * len(header))
 
     results = {}
-    cases = [("realistic", 0)] + [(shape, lines) for lines in SIZES for shape in HOSTILE]
+    groups = [("realistic", [0])] + [(shape, SIZES) for shape in HOSTILE]
     if args.quick:
-        cases = [("realistic", 0)] + [("mixed", lines) for lines in SIZES]
-    for shape, lines in cases:
-        source = generate(work, shape, lines)
-        stem = source.stem
-        outputs = [f"{stem}.bin", f"{stem}.lst", f"{stem}.err"]
-        plain, _ = timer.measure([str(kelm), source.name], work, outputs)
-        listed, peak = timer.measure([str(kelm), source.name, "/l"], work, outputs)
-        words, _ = timer.measure(["wc", "-w", source.name], work, [])
-        gas_time = None
-        if gas and shape in ("realistic", "mixed"):
-            gas_source = generate(work, shape, lines, gas=True)
-            gas_time, _ = timer.measure([gas, "--32", "-o", f"{stem}.o", gas_source.name],
-                                        work, [f"{stem}.o"])
-        size = source.stat().st_size
-        count = line_count(source)
-        budget = size + BYTES_PER_LINE * count
-        results[(shape, lines)] = dict(plain=plain, listed=listed, words=words, gas=gas_time,
-                                       peak=peak, budget=budget, lines=count)
-        name = shape if shape == "realistic" else f"{shape} {lines // 1000}K"
-        gas_text = f"{gas_time * 1000:9.1f}" if gas_time is not None else f"{'-':>9}"
-        print(f"{name:<18}{count:>9}{size / 1e6:8.1f}{plain * 1000:9.1f}{listed * 1000:9.1f}"
-              f"{words * 1000:9.1f}{gas_text}{peak / 1e6:9.1f}{budget / 1e6:8.1f}", flush=True)
+        groups = [("realistic", [0]), ("mixed", SIZES)]
+    for shape, sizes in groups:
+        # One group for the sizes of a shape, so that their ratio is measured alike.
+        commands, keys = [], []
+        for lines in sizes:
+            source = generate(work, shape, lines)
+            stem = source.stem
+            outputs = [f"{stem}.bin", f"{stem}.lst", f"{stem}.err"]
+            commands += [([str(kelm), source.name], outputs),
+                         ([str(kelm), source.name, "/l"], outputs),
+                         (["wc", "-w", source.name], [])]
+            keys += [(lines, "plain"), (lines, "listed"), (lines, "words")]
+            if gas and shape in ("realistic", "mixed"):
+                gas_source = generate(work, shape, lines, gas=True)
+                commands.append(([gas, "--32", "-o", f"{stem}.o", gas_source.name],
+                                 [f"{stem}.o"]))
+                keys.append((lines, "gas"))
+        measured = dict(zip(keys, timer.measure(commands, work)))
+        for lines in sizes:
+            source = work / f"{shape}_{lines}.asm"
+            size = source.stat().st_size
+            count = line_count(source)
+            budget = size + BYTES_PER_LINE * count
+            plain, listed, words = (measured[(lines, key)][0]
+                                    for key in ("plain", "listed", "words"))
+            peak = max(measured[(lines, "plain")][1], measured[(lines, "listed")][1])
+            gas_time = measured[(lines, "gas")][0] if (lines, "gas") in measured else None
+            results[(shape, lines)] = dict(plain=plain, listed=listed, words=words,
+                                           gas=gas_time, peak=peak, budget=budget)
+            name = shape if shape == "realistic" else f"{shape} {lines // 1000}K"
+            gas_text = f"{gas_time * 1000:9.1f}" if gas_time is not None else f"{'-':>9}"
+            print(f"{name:<18}{count:>9}{size / 1e6:8.1f}{plain * 1000:9.1f}"
+                  f"{listed * 1000:9.1f}{words * 1000:9.1f}{gas_text}{peak / 1e6:9.1f}"
+                  f"{budget / 1e6:8.1f}", flush=True)
 
     print()
     verdicts = []
