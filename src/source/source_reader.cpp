@@ -83,7 +83,7 @@ constexpr std::size_t kFirstRoom = 64;
 template <typename SkipComment>
 SourceReader::CharAction AsmSourceReader::filter(char& c, bool& inWord,
                                                  SkipComment&& skipComment) {
-  if (!hasOwnRule(c)) {
+  if (!hasOwnRule(c)) [[likely]] {
     if (c >= 'A' && c <= 'Z') {
       c = static_cast<char>(c + ('a' - 'A'));
     }
@@ -132,7 +132,7 @@ void AsmSourceReader::readText(std::string& line) {
   bool textEnded = false;
   for (;;) {
     char c = kEndOfFileMark;
-    if (at < text.size()) {
+    if (at < text.size()) [[likely]] {
       c = text[at++];
     } else {
       metEnd = true;
@@ -144,10 +144,10 @@ void AsmSourceReader::readText(std::string& line) {
       at = metEnd ? text.size() : lineFeed;
     });
     if (action == CharAction::keep && !textEnded) {
-      if (c == '\0') {
+      if (c == '\0') [[unlikely]] {
         textEnded = true;
       } else {
-        if (count == room) {
+        if (count == room) [[unlikely]] {
           room *= 2;
           line.resize(room);
           stored = line.data();
