@@ -143,8 +143,8 @@ void AsmSourceReader::readText(std::string& line) {
       metEnd = lineFeed == std::string_view::npos;
       at = metEnd ? text.size() : lineFeed;
     });
-    if (action == CharAction::keep && !textEnded) {
-      if (c == '\0') [[unlikely]] {
+    if (action == CharAction::keep) [[likely]] {
+      if (textEnded || c == '\0') [[unlikely]] {
         textEnded = true;
       } else {
         if (count == room) [[unlikely]] {
