@@ -1,24 +1,17 @@
 #include "output/listing_lookups.h"
 
-#include <algorithm>
-
 #include "core/asm_state.h"
 
 namespace kelm {
 
 ErrorsByLine::ErrorsByLine(const ItemList<ErrorEntry>& errors) {
-  std::uint32_t lastLine = 0;
-  for (const ErrorEntry* error = errors.first(); error != nullptr;
-       error = static_cast<const ErrorEntry*>(error->next)) {
-    lastLine = std::max(lastLine, error->line);
-  }
-  if (errors.isEmpty()) {
-    return;
-  }
-  codeOfLine_.assign(std::size_t{lastLine} + 1, 0);
   // The newest error of a line comes first in the list and is the one kept.
   for (const ErrorEntry* error = errors.first(); error != nullptr;
        error = static_cast<const ErrorEntry*>(error->next)) {
+    if (error->line >= codeOfLine_.size()) {
+      // Newest first, the first errors stand on late lines: the table seldom grows again.
+      codeOfLine_.resize(std::size_t{error->line} + 1, 0);
+    }
     std::uint8_t& code = codeOfLine_[error->line];
     if (code == 0) {
       code = static_cast<std::uint8_t>(static_cast<std::uint8_t>(error->code) + 1);

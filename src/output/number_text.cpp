@@ -2,15 +2,26 @@
 
 namespace kelm {
 
-NumberText NumberText::decimal(std::uint32_t value) { return NumberText(value, 10); }
+NumberText NumberText::decimal(std::uint32_t value) {
+  NumberText text;
+  text.fill<10>(value);
+  return text;
+}
 
-NumberText NumberText::hexadecimal(std::uint32_t value) { return NumberText(value, 16); }
+NumberText NumberText::hexadecimal(std::uint32_t value) {
+  NumberText text;
+  text.fill<16>(value);
+  return text;
+}
 
-NumberText::NumberText(std::uint32_t value, std::uint32_t base) : start_(digits_.size()) {
+// The base is a constant of each instance, so the divisions become multiplications and shifts.
+template <std::uint32_t kBase>
+void NumberText::fill(std::uint32_t value) {
   constexpr std::string_view kDigits = "0123456789abcdef";
+  start_ = digits_.size();
   do {
-    digits_[--start_] = kDigits[value % base];
-    value /= base;
+    digits_[--start_] = kDigits[value % kBase];
+    value /= kBase;
   } while (value != 0);
 }
 

@@ -17,7 +17,9 @@ class NumberText {
   std::string_view view() const { return {digits_.data() + start_, digits_.size() - start_}; }
 
  private:
-  NumberText(std::uint32_t value, std::uint32_t base);
+  NumberText() = default;
+  template <std::uint32_t kBase>
+  void fill(std::uint32_t value);
 
   std::array<char, 10> digits_{};
   std::size_t start_ = 0;

@@ -1,16 +1,24 @@
 #include "output/output_buffer.h"
 
+#include <algorithm>
+
 namespace kelm {
 
 namespace {
 constexpr std::string_view kTextLineEnd = "\r\n";
 }  // namespace
 
-OutputBuffer::OutputBuffer(ByteSink& sink, Form form) : sink_(sink), form_(form) {
-  block_.reserve(kBlockSize);
+OutputBuffer::OutputBuffer(ByteSink& sink, Form form)
+    : sink_(sink), form_(form), block_(std::make_unique_for_overwrite<char[]>(kBlockSize)) {}
+
+void OutputBuffer::flush() {
+  if (used_ != 0) {
+    sink_.write({block_.get(), used_});
+    used_ = 0;
+  }
 }
 
-void OutputBuffer::put(std::string_view bytes) {
+void OutputBuffer::putLong(std::string_view bytes) {
   if (form_ == Form::binary) {
     putRaw(bytes);
     return;
@@ -24,33 +32,16 @@ void OutputBuffer::put(std::string_view bytes) {
   putRaw(bytes);
 }
 
-void OutputBuffer::put(char c) {
-  if (c == '\n' && form_ == Form::text) {
-    putRaw(kTextLineEnd);
-    return;
-  }
-  if (block_.size() == kBlockSize) {
-    flush();
-  }
-  block_.push_back(c);
-}
-
-void OutputBuffer::flush() {
-  if (!block_.empty()) {
-    sink_.write(block_);
-    block_.clear();
-  }
-}
-
 void OutputBuffer::putRaw(std::string_view bytes) {
-  if (block_.size() + bytes.size() > kBlockSize) {
+  if (used_ + bytes.size() > kBlockSize) {
     flush();
     if (bytes.size() >= kBlockSize) {
       sink_.write(bytes);
       return;
     }
   }
-  block_.append(bytes);
+  std::copy(bytes.begin(), bytes.end(), block_.get() + used_);
+  used_ += bytes.size();
 }
 
 }  // namespace kelm

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -36,19 +37,41 @@ class OutputBuffer {
   // Whatever has not been flushed is dropped: an output is complete only once flushed.
   ~OutputBuffer() = default;
 
-  void put(std::string_view bytes);
-  void put(char c);
+  // The writers put a few bytes at a time, many times a line: the short pieces are copied
+  // here, in line; the long ones go through putLong().
+  void put(std::string_view bytes) {
+    if (bytes.size() > kShortPiece) {
+      putLong(bytes);
+      return;
+    }
+    // Room for the piece even if every byte of it were a line feed.
+    if (used_ + 2 * bytes.size() > kBlockSize) {
+      flush();
+    }
+    char* out = block_.get() + used_;
+    for (const char c : bytes) {
+      if (c == '\n' && form_ == Form::text) {
+        *out++ = '\r';
+      }
+      *out++ = c;
+    }
+    used_ = static_cast<std::size_t>(out - block_.get());
+  }
+  void put(char c) { put(std::string_view(&c, 1)); }
   // Hands everything collected to the sink.
   void flush();
 
  private:
   static constexpr std::size_t kBlockSize = 64 * 1024;
+  static constexpr std::size_t kShortPiece = 256;
 
+  void putLong(std::string_view bytes);
   void putRaw(std::string_view bytes);
 
   ByteSink& sink_;
   Form form_;
-  std::string block_;
+  std::unique_ptr<char[]> block_;
+  std::size_t used_ = 0;
 };
 
 }  // namespace kelm

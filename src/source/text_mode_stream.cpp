@@ -10,8 +10,14 @@ constexpr char kCtrlZ = '\x1A';
 }  // namespace
 
 TextModeStream::TextModeStream(std::string fileBytes) : text_(std::move(fileBytes)) {
-  const auto end = std::find(text_.begin(), text_.end(), kCtrlZ);
-  text_.erase(std::remove(text_.begin(), end, kCarriageReturn), text_.end());
+  text_.resize(std::min(text_.find(kCtrlZ), text_.size()));
+  // The search of the library finds the first carriage return fast; most sources have none.
+  const std::size_t firstReturn = text_.find(kCarriageReturn);
+  if (firstReturn != std::string::npos) {
+    text_.erase(std::remove(text_.begin() + static_cast<std::ptrdiff_t>(firstReturn),
+                            text_.end(), kCarriageReturn),
+                text_.end());
+  }
 }
 
 }  // namespace kelm

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace kelm {
 
@@ -24,6 +25,8 @@ class TextModeStream {
   }
 
   std::size_t tell() const { return position_; }
+  // The whole text as the stream delivers it.
+  std::string_view text() const { return text_; }
 
   // Every seek clears the end-of-file indicator.
   void seek(std::size_t position) {

@@ -1,6 +1,7 @@
 #include "translate/second_pass.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "core/asm_state.h"
 #include "translate/symbol_index.h"
@@ -8,7 +9,9 @@
 namespace kelm {
 
 void secondPass(AsmState& state) {
-  const SymbolIndex index(state.symbols);
+  // The labels are indexed when the first jump needs them: a source without jumps never
+  // pays for the index.
+  std::optional<SymbolIndex> index;
   // A jump whose label is missing takes the target of the last jump resolved before it,
   // or address 0 when there was none.
   std::uint16_t targetAddress = 0;
@@ -16,7 +19,10 @@ void secondPass(AsmState& state) {
   while (!state.codeCursor.atEnd()) {
     CodeItem& item = *state.codeCursor.current();
     if (!item.target.empty()) {
-      if (!findSymbol(index, item.target, targetAddress)) {
+      if (!index) {
+        index.emplace(state.symbols);
+      }
+      if (!findSymbol(*index, item.target, targetAddress)) {
         state.raiseError(ErrorCode::missingLabel, item.line);
       }
       item.displacement = static_cast<std::uint16_t>(targetAddress - item.address - item.extraBytes);

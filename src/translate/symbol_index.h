@@ -21,7 +21,10 @@ class SymbolIndex {
   const Symbol* find(std::string_view name) const;
 
  private:
-  std::vector<const Symbol*> slots_;  // open addressing; a power of two of slots
+  // Open addressing over a power of two of slots. Beside each symbol its slot keeps the
+  // name's hash, so that a search compares the name only of a symbol whose hash matches.
+  std::vector<const Symbol*> slots_;
+  std::vector<std::uint32_t> hashes_;
 };
 
 // Sets `targetAddress` to the address of the label and gives true, or leaves it and gives

@@ -41,7 +41,12 @@ INSTANTIATE_TEST_SUITE_P(
         NormaliseCase{"CommaFirst", ", x", ",x"},
         NormaliseCase{"ColonFirst", ": x", ":x"},
         NormaliseCase{"BlankAlone", " ", ""},
-        NormaliseCase{"ByteFFInsideStays", "a\xFF" "b", "a\xFF" "b"}),
+        NormaliseCase{"ByteFFInsideStays", "a\xFF" "b", "a\xFF" "b"},
+        // The colon is looked for in the text that the comma's step left.
+        NormaliseCase{"ColonBehindTheComma", "x , y : z", "x,y:z"},
+        NormaliseCase{"ColonBeforeTheComma", "a : b , c", "a:b,c"},
+        NormaliseCase{"ColonRightBehindTheComma", "a , : b", "a,:b"},
+        NormaliseCase{"CommaRightBehindTheColon", ": , x", ":,x"}),
     [](const ::testing::TestParamInfo<NormaliseCase>& info) { return info.param.name; });
 
 TEST(ReadNormalisedLineTest, ReadsThenCleansUp) {

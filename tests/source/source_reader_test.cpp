@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace kelm {
@@ -110,6 +111,29 @@ TEST(SourceReaderTest, SkipToStopsBeforeTheCharacterOrAtTheEnd) {
   EXPECT_TRUE(noFeed.atEnd());
 }
 
+// A reader with a filter of its own, which must be asked about every character.
+class DigitDroppingReader final : public SourceReader {
+ public:
+  using SourceReader::SourceReader;
+
+ protected:
+  CharAction filterChar(char& c) override {
+    if (c >= '0' && c <= '9') {
+      return CharAction::drop;
+    }
+    if (c == 'a') {
+      c = 'A';
+    }
+    return CharAction::keep;
+  }
+};
+
+TEST(SourceReaderTest, FilterOfADerivedReaderSeesEveryCharacter) {
+  DigitDroppingReader reader("a1b2\n3a");
+  EXPECT_EQ(read(reader), (ReadResult{"Ab\n", 1, false}));
+  EXPECT_EQ(read(reader), (ReadResult{"A" + kMark, 2, true}));
+}
+
 // The assembler's filter.
 struct FilterCase {
   const char* name;
@@ -139,6 +163,90 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"OnlyAsciiLettersLowered", "\x80\xC0ZAz\xFE", "\x80\xC0zaz\xFE\xFF"},
         FilterCase{"SemicolonEndsEverything", "a;b;c\nd\n", "a"}),
     [](const ::testing::TestParamInfo<FilterCase>& info) { return info.param.name; });
+
+// After a comment the reading goes on at the line feed that ends it.
+TEST(AsmFilterTest, ReadingGoesOnBehindAComment) {
+  AsmSourceReader reader("A ; x ; y\n\tB;\n;\n");
+  EXPECT_EQ(read(reader), (ReadResult{"a ", 1, false}));
+  EXPECT_EQ(read(reader), (ReadResult{"b", 2, false}));
+  EXPECT_EQ(read(reader), (ReadResult{"", 3, false}));
+  EXPECT_EQ(read(reader), (ReadResult{kMark, 4, true}));
+}
+
+TEST(AsmFilterTest, NulBeforeACommentEndsTheTextOnly) {
+  AsmSourceReader reader(std::string("a\0b;c\nd", 7));
+  EXPECT_EQ(read(reader), (ReadResult{"a", 1, false}));
+  EXPECT_EQ(read(reader), (ReadResult{"d" + kMark, 2, true}));
+}
+
+TEST(AsmFilterTest, LineWithACommentGivenBackIsReadTheSame) {
+  AsmSourceReader reader("X ;c\ny");
+  EXPECT_EQ(read(reader), (ReadResult{"x ", 1, false}));
+  reader.unreadLine();
+  EXPECT_EQ(read(reader), (ReadResult{"x ", 1, false}));
+  EXPECT_EQ(read(reader), (ReadResult{"y" + kMark, 2, true}));
+}
+
+// The assembler's filter as its table gives it, run by the base's loop, which asks the
+// filter about every character: the assembler's reader, with its own loop, must read
+// every source exactly as this one does.
+class TableFilterReader final : public SourceReader {
+ public:
+  using SourceReader::SourceReader;
+
+ protected:
+  CharAction filterChar(char& c) override {
+    if (c == '\t' || c == ' ') {
+      if (!inWord()) {
+        return CharAction::drop;
+      }
+      c = ' ';
+      setInWord(false);
+      return CharAction::keep;
+    }
+    if (c == ';') {
+      setInWord(false);
+      skipTo('\n');
+      return CharAction::drop;
+    }
+    if (c == '\n') {
+      setInWord(false);
+      return CharAction::drop;
+    }
+    if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c + ('a' - 'A'));
+    }
+    setInWord(true);
+    return CharAction::keep;
+  }
+};
+
+TEST(AsmFilterTest, ReadsEverySourceAsTheBaseLoopWithTheSameFilter) {
+  // Sources of the bytes that the filter, the reader and the stream treat each in their
+  // own way, with lines given back and the source rewound now and then.
+  const std::string alphabet("aZ \t;\n\n\r\0\xFF\x1A,", 12);
+  std::mt19937 random(6);
+  for (int source = 0; source < 3000; ++source) {
+    std::string text;
+    for (int i = static_cast<int>(random() % 40); i > 0; --i) {
+      text += alphabet[random() % alphabet.size()];
+    }
+    AsmSourceReader reader(text);
+    TableFilterReader model(text);
+    bool lineToGiveBack = false;
+    for (int step = 0; step < 30; ++step) {
+      if (lineToGiveBack && random() % 6 == 0) {
+        reader.unreadLine();
+        model.unreadLine();
+      } else if (random() % 15 == 0) {
+        reader.rewind();
+        model.rewind();
+      }
+      ASSERT_EQ(read(reader), read(model)) << "source " << ::testing::PrintToString(text);
+      lineToGiveBack = true;
+    }
+  }
+}
 
 TEST(AsmFilterTest, CommentAtTheEndOfTheFileEndsTheFile) {
   AsmSourceReader reader("ret ;bye");

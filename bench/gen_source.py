@@ -1,0 +1,252 @@
+#!/usr/bin/env python3
+"""Writes kelm sources for the benchmark and for the large-source test.
+
+    gen_source.py SHAPE LINES [--gas] [-o FILE]
+
+SHAPE is one of the names below; LINES is the number of source lines (the realistic
+program has its own length and ignores it). With --gas the same shape is written for the
+GNU assembler (16-bit x86 with .code16: register moves, short jumps, .byte data), line for
+line, so that both assemblers see the same number of lines of the same kind.
+
+The output is the same for the same arguments: every choice comes from a fixed seed.
+"""
+
+import argparse
+import random
+import sys
+
+# Statements of one and two bytes, and the jumps, as kelm writes them; beside each, an x86
+# statement of the same kind for the GNU assembler.
+ONE_BYTE = [
+    ("mov ax,bx", "mov %ax,%bx"), ("mov bx,ax", "mov %bx,%ax"), ("mov al,bl", "mov %al,%bl"),
+    ("inc ia", "inc %si"), ("dec ib", "dec %di"), ("add fx,ax", "add %ax,%dx"),
+    ("sub fx,bx", "sub %bx,%dx"), ("shl ax", "shl %ax"), ("push ax", "push %ax"),
+    ("pop bx", "pop %bx"), ("ld al", "lodsb"), ("cmp al,bl", "cmp %bl,%al"),
+    ("not al", "not %al"), ("xor ax,bx", "xor %bx,%ax"), ("nop", "nop"), ("ret", "ret"),
+]
+TWO_BYTES = [
+    ("mov ax,ia", "mov %si,%ax"), ("mov bx,ic", "mov %cx,%bx"),
+    ("mov fx,[bx]", "mov (%bx),%dx"), ("mov [ax],fx", "mov %dx,(%si)"),
+]
+JUMPS = [("jmp", "jmp"), ("je", "je"), ("jne", "jne"), ("jc", "jc"), ("jnc", "jnc"),
+         ("ja", "ja"), ("jb", "jb")]
+SEGMENT_CAPACITY = 65535
+
+
+class Writer:
+    """Collects the lines of one source in either dialect."""
+
+    def __init__(self, gas):
+        self.gas = gas
+        self.lines = []
+
+    def add(self, kelm_line, gas_line=None):
+        """A line; without a text for the GNU assembler both dialects take the same."""
+        self.lines.append(gas_line if self.gas and gas_line is not None else kelm_line)
+
+    def comment(self, text):
+        self.add("; " + text, "# " + text)
+
+    def text(self):
+        return "\n".join(self.lines) + "\n"
+
+
+def realistic(w, _lines, rng):
+    """A program that fills both segments: 65535 data bytes in data lines and 65535 code
+    bytes of statements, with labels, jumps forward and backward, and comments."""
+    w.comment("A program that fills the data and the code segment.")
+    w.add("!stackseg 100h", ".code16")
+    w.add("!dataseg", ".data")
+    data = 0
+    index = 0
+    while data < SEGMENT_CAPACITY:
+        room = SEGMENT_CAPACITY - data
+        if index % 64 == 63 and room >= 32:
+            w.add(f"Buffer{index:04d} ?32    ; reserved", f"buffer{index:04d}: .skip 32 # reserved")
+            data += 32
+        else:
+            count = min(16, room)
+            values = [rng.randrange(256) for _ in range(count)]
+            kelm_items = []
+            for value in values:
+                form = rng.randrange(4)
+                kelm_items.append(
+                    [str(value), f"0{value:x}h", f"{value:o}o", f"{value:b}n"][form])
+            w.add(f"table{index:04d} " + " ".join(kelm_items),
+                  f"table{index:04d}: .byte " + ",".join(map(str, values)))
+            data += count
+        index += 1
+    w.add("!codeseg", ".text")
+    code = 0
+    label = 0
+    statements = 0
+    while code < SEGMENT_CAPACITY:
+        room = SEGMENT_CAPACITY - code
+        if statements % 8 == 0:
+            prefix_kelm, prefix_gas = f"Loop{label}: ", f"loop{label}: "
+            label += 1
+        else:
+            prefix_kelm, prefix_gas = "\t", "\t"
+        kind = rng.randrange(10)
+        if kind < 2 and room >= 2 and label > 2:
+            # Back to a label behind, or on to one ahead that a later line defines.
+            target = label - rng.randrange(1, 3) if kind == 0 else label + rng.randrange(1, 3)
+            kelm_jump, gas_jump = rng.choice(JUMPS)
+            kelm_text, gas_text = f"{kelm_jump.upper()} Loop{target}", f"{gas_jump} loop{target}"
+            size = 2
+        elif kind < 4 and room >= 2:
+            kelm_text, gas_text = rng.choice(TWO_BYTES)
+            kelm_text = kelm_text.replace(",", " , ")
+            size = 2
+        else:
+            kelm_text, gas_text = rng.choice(ONE_BYTE)
+            size = 1
+        if statements % 5 == 0:
+            kelm_text += "\t; step " + str(statements)
+            gas_text += "\t# step " + str(statements)
+        w.add(prefix_kelm + kelm_text, prefix_gas + gas_text)
+        code += size
+        statements += 1
+    # Every label that a forward jump named is defined.
+    for extra in range(label, label + 3):
+        w.add(f"Loop{extra}:", f"loop{extra}:")
+    w.add("!endseg", "")
+
+
+def labels(w, lines, _rng):
+    """A code section of label-only lines, every label a new name."""
+    w.add("!codeseg")
+    for i in range(lines - 1):
+        w.add(f"l{i}:")
+
+
+def jumps(w, lines, _rng):
+    """Every line defines a label and jumps to one of all the labels of the source, before
+    or behind it; every sixteenth jump names a label that is defined nowhere. Past 32767
+    jumps the code segment is full, so the later jumps are segment overflows."""
+    w.add("!codeseg")
+    count = lines - 1
+    for i in range(count):
+        target = (i * 7919 + 13) % count
+        name = f"m{target}" if i % 16 == 15 else f"l{target}"
+        w.add(f"l{i}: {JUMPS[i % len(JUMPS)][0]} {name}")
+
+
+def error_lines(code):
+    """Lines that each raise the error of the given code."""
+
+    def shape(w, lines, _rng):
+        if code == 3:  # a line outside the sections that is no directive
+            for i in range(lines):
+                w.add(f"stray{i} text")
+            return
+        if code in (0, 1):
+            w.add("!codeseg")
+            for i in range(lines - 1):
+                # 0: no instruction; 1: a jump to a label defined nowhere (up to 32767 of
+                # them fit the code segment, the later ones overflow it).
+                w.add(f"mov ax,q{i}" if code == 0 else f"jmp nowhere{i}")
+            return
+        w.add("!dataseg")
+        if code == 5:
+            w.add("fill ?65535")
+        for i in range(lines - len(w.lines)):
+            # 2: a bad number; 4: no blank; 5: a byte more than the segment holds.
+            w.add({2: f"d{i} 12z", 4: f"d{i}", 5: f"d{i} 1"}[code])
+
+    shape.__doc__ = f"Lines that each raise error {code}."
+    return shape
+
+
+def comments(w, lines, _rng):
+    """Comment lines, blank lines and lines of blanks and tabs only."""
+    w.add("!codeseg")
+    for i in range(lines - 1):
+        kind = i % 3
+        if kind == 0:
+            w.add(f"; comment line {i} with some words in it")
+        elif kind == 1:
+            w.add("")
+        else:
+            w.add(" \t  \t ")
+
+
+def long_lines(w, lines, _rng):
+    """Lines of about 300 characters: a statement spread by blanks and tabs behind its
+    label, and a long comment. The first of them has a label of a million characters.
+    The code segment fills after 65535 statements."""
+    w.add("!codeseg")
+    tail = "x" * 250
+    w.add("L" * 1_000_000 + " : MOV AX,BX")
+    for i in range(lines - 2):
+        w.add(f"  Label{i}  :   MOV \t AX  ,  BX      ; {tail}")
+
+
+def mixed(w, lines, rng):
+    """A source of every kind of line: a data section with data lines of eight bytes, then a
+    code section with labels, register moves, short jumps to nearby labels, comments and
+    blank lines. Beyond 65535 bytes a segment is full and its further lines are overflows."""
+    w.add("!stackseg 100h", ".code16")
+    data_lines = lines // 8
+    w.add("!dataseg", ".data")
+    for i in range(data_lines):
+        values = [rng.randrange(256) for _ in range(8)]
+        w.add(f"d{i} " + " ".join(map(str, values)), f"d{i}: .byte " + ",".join(map(str, values)))
+    w.add("!codeseg", ".text")
+    label = 0
+    while len(w.lines) < lines - 3:
+        kind = len(w.lines) % 8
+        if kind == 0:
+            w.add(f"l{label}:", f"l{label}:")
+            label += 1
+        elif kind == 3 and label > 1:
+            kelm_jump, gas_jump = rng.choice(JUMPS)
+            target = label - 1 if rng.randrange(2) else label + 1
+            w.add(f"  {kelm_jump} l{target}", f"  {gas_jump} l{target}")
+        elif kind == 5:
+            w.comment("a comment")
+        elif kind == 6:
+            w.add("")
+        else:
+            kelm_text, gas_text = rng.choice(ONE_BYTE + TWO_BYTES)
+            w.add("  " + kelm_text, "  " + gas_text)
+    # The labels that the last jumps name.
+    w.add(f"l{label}:", f"l{label}:")
+    w.add(f"l{label + 1}:", f"l{label + 1}:")
+    w.add("!endseg", "")
+
+
+SHAPES = {
+    "realistic": realistic,
+    "labels": labels,
+    "jumps": jumps,
+    **{f"error{code}": error_lines(code) for code in range(6)},
+    "comments": comments,
+    "long": long_lines,
+    "mixed": mixed,
+}
+# The shapes that have a counterpart for the GNU assembler.
+GAS_SHAPES = ("realistic", "mixed")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("shape", choices=sorted(SHAPES))
+    parser.add_argument("lines", type=int)
+    parser.add_argument("--gas", action="store_true", help="write it for the GNU assembler")
+    parser.add_argument("-o", "--output", help="the file to write (default: standard output)")
+    args = parser.parse_args()
+    if args.gas and args.shape not in GAS_SHAPES:
+        parser.error(f"--gas is for the shapes {', '.join(GAS_SHAPES)}")
+    writer = Writer(args.gas)
+    SHAPES[args.shape](writer, args.lines, random.Random(1))
+    text = writer.text()
+    if args.output:
+        with open(args.output, "w", encoding="ascii", newline="\n") as out:
+            out.write(text)
+    else:
+        sys.stdout.write(text)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,87 @@
+#!/usr/bin/env python3
+"""Runs the real kelm with /l on one hostile shape of gen_source.py and checks what it wrote.
+
+    large_source_test.py KELM SHAPE LINES
+
+The test is not timed: its point is that kelm gets through a large source at all, so that
+work that grows with the square of the source shows as a test that takes minutes (and
+meets its time-out) rather than as a test that passes. What it checks follows from the
+definition of each shape: the number of errors in the report, the size of the image, and
+one listing line for every source line.
+"""
+
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+
+IMAGE_HEADER = 9  # "s", "d" and "c", each with a 16-bit size
+FULL = 65535      # the bytes a segment holds
+JUMPS_THAT_FIT = FULL // 2
+HEADER_LINES = 6
+TRAILER_LINES = 4
+
+
+def expectations(shape, n):
+    """(errors, image size, extra listing rows) for a source of n lines, or None for a
+    count that the shape leaves to chance."""
+    if shape == "labels":
+        return 0, IMAGE_HEADER, 0
+    if shape == "jumps":
+        # Of the n - 1 jumps the first 32767 fill the code segment but for one byte; one
+        # in sixteen of them names a missing label; every later one overflows.
+        missing = sum(1 for i in range(JUMPS_THAT_FIT) if i % 16 == 15)
+        return (n - 1 - JUMPS_THAT_FIT) + missing, IMAGE_HEADER + 2 * JUMPS_THAT_FIT, 0
+    if shape in ("error0", "error2", "error4"):
+        return n - 1, IMAGE_HEADER, 0      # every line behind the section's directive
+    if shape == "error1":
+        # The jumps that fit are stored, and each names a missing label.
+        return n - 1, IMAGE_HEADER + 2 * JUMPS_THAT_FIT, 0
+    if shape == "error3":
+        return n, IMAGE_HEADER, 0
+    if shape == "error5":
+        # The reservation fills the data segment: 65535 values, eight to a listing row.
+        return n - 2, IMAGE_HEADER + FULL, (FULL + 7) // 8 - 1
+    if shape == "comments":
+        return 0, IMAGE_HEADER, 0
+    if shape == "long":
+        return n - 1 - FULL, IMAGE_HEADER + FULL, 0   # one-byte statements
+    if shape == "mixed":
+        return None, None, 0                      # data lines of eight values: one row each
+    raise SystemExit(f"no expectations for the shape {shape}")
+
+
+def main():
+    kelm, shape, lines = sys.argv[1], sys.argv[2], int(sys.argv[3])
+    errors, image_size, extra_rows = expectations(shape, lines)
+    with tempfile.TemporaryDirectory(prefix="kelm-large-") as work:
+        work = Path(work)
+        subprocess.run([sys.executable, str(HERE / "gen_source.py"), shape, str(lines),
+                        "-o", str(work / "big.asm")], check=True)
+        run = subprocess.run([kelm, "big.asm", "/l"], cwd=work, capture_output=True)
+        failures = []
+        if run.returncode != 0:
+            failures.append(f"exit status {run.returncode}")
+        report = work / "big.err"
+        reported = report.read_bytes().count(b"\n") if report.exists() else 0
+        if errors is not None and reported != errors:
+            failures.append(f"{reported} errors reported, {errors} expected")
+        image = (work / "big.bin").stat().st_size
+        if image_size is not None and image != image_size:
+            failures.append(f"an image of {image} bytes, {image_size} expected")
+        # Every source line, and the read that met the end of the file behind the last one.
+        listed = (work / "big.lst").read_bytes().count(b"\n")
+        expected_listed = HEADER_LINES + lines + 1 + extra_rows + TRAILER_LINES
+        if listed != expected_listed:
+            failures.append(f"a listing of {listed} lines, {expected_listed} expected")
+    if failures:
+        print(f"{shape} at {lines} lines: " + "; ".join(failures))
+        return 1
+    print(f"{shape} at {lines} lines: as expected")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

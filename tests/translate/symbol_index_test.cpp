@@ -1,0 +1,56 @@
+#include "translate/symbol_index.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/assembly.h"
+
+namespace kelm {
+namespace {
+
+using test::Assembly;
+
+// Many names, so that the searches run over long chains of taken slots and past the end of
+// the table; every name is defined twice and the later definition must be the one found.
+TEST(SymbolIndexTest, FindsTheNewestDefinitionOfEveryName) {
+  constexpr int kNames = 20000;
+  Assembly assembly("");
+  AsmState& state = assembly.state;
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < kNames; ++i) {
+      state.defineSymbol("n" + std::to_string(i), static_cast<std::uint16_t>(i + round), false,
+                         static_cast<std::uint32_t>(round * kNames + i + 1));
+    }
+  }
+  const SymbolIndex index(state.symbols);
+  for (int i = 0; i < kNames; ++i) {
+    std::uint16_t address = 0xFFFF;
+    ASSERT_TRUE(findSymbol(index, "n" + std::to_string(i), address)) << i;
+    EXPECT_EQ(address, static_cast<std::uint16_t>(i + 1)) << i;
+  }
+}
+
+TEST(SymbolIndexTest, MissingNameLeavesTheAddress) {
+  Assembly assembly("");
+  assembly.state.defineSymbol("here", 5, false, 1);
+  assembly.state.defineSymbol("", 6, false, 2);  // a label may be empty
+  const SymbolIndex index(assembly.state.symbols);
+  std::uint16_t address = 7;
+  EXPECT_FALSE(findSymbol(index, "her", address));
+  EXPECT_FALSE(findSymbol(index, "heree", address));
+  EXPECT_EQ(address, 7);
+  EXPECT_TRUE(findSymbol(index, "", address));
+  EXPECT_EQ(address, 6);
+}
+
+TEST(SymbolIndexTest, NoSymbolsFindsNothing) {
+  Assembly assembly("");
+  const SymbolIndex index(assembly.state.symbols);
+  std::uint16_t address = 3;
+  EXPECT_FALSE(findSymbol(index, "x", address));
+  EXPECT_EQ(address, 3);
+}
+
+}  // namespace
+}  // namespace kelm
