@@ -1,7 +1,5 @@
 #include "source/source_reader.h"
 
-#include <array>
-
 namespace kelm {
 
 SourceReader::SourceReader(std::string fileBytes) : file_(std::move(fileBytes)) {}
@@ -61,110 +59,82 @@ void SourceReader::skipTo(char c) {
 
 SourceReader::CharAction SourceReader::filterChar(char&) { return CharAction::keep; }
 
-namespace {
-
-// Whether the filter has a rule of its own for the byte: blank, tab, ";" and line feed.
-// Every other byte belongs to a word.
-constexpr auto kOwnRule = [] {
-  std::array<bool, 256> ownRule{};
-  for (const unsigned char c : {'\t', '\n', ' ', ';'}) {
-    ownRule[c] = true;
-  }
-  return ownRule;
-}();
-
-constexpr bool hasOwnRule(char c) { return kOwnRule[static_cast<unsigned char>(c)]; }
-
-// The room for a line's text to begin with.
-constexpr std::size_t kFirstRoom = 64;
-
-}  // namespace
-
-template <typename SkipComment>
-SourceReader::CharAction AsmSourceReader::filter(char& c, bool& inWord,
-                                                 SkipComment&& skipComment) {
-  if (!hasOwnRule(c)) [[likely]] {
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c + ('a' - 'A'));
-    }
-    inWord = true;
-    return CharAction::keep;
-  }
+SourceReader::CharAction AsmSourceReader::filterChar(char& c) {
   switch (c) {
-    case ';':
-      inWord = false;
-      skipComment();
-      return CharAction::drop;
-    case '\n':
-      inWord = false;
-      return CharAction::drop;
-    default:  // a blank or a tab
-      if (!inWord) {
+    case '\t':
+    case ' ':
+      if (!inWord()) {
         return CharAction::drop;
       }
       c = ' ';
-      inWord = false;
+      setInWord(false);
+      return CharAction::keep;
+    case ';':
+      setInWord(false);
+      skipTo('\n');
+      return CharAction::drop;
+    case '\n':
+      setInWord(false);
+      return CharAction::drop;
+    default:
+      if (c >= 'A' && c <= 'Z') {
+        c = static_cast<char>(c + ('a' - 'A'));
+      }
+      setInWord(true);
       return CharAction::keep;
   }
 }
 
-SourceReader::CharAction AsmSourceReader::filterChar(char& c) {
-  bool word = inWord();
-  const CharAction action = filter(c, word, [this] { skipTo('\n'); });
-  setInWord(word);
-  return action;
-}
-
-// The steps of the base's loop, with the filter called directly and the reader's state in
-// local variables until the line is read, where the compiler can keep it in registers.
+// filterChar() applied to a whole line at once, which leaves the same text, stream position,
+// end-of-file indicator and word flag as the base's loop: the line's words run to its first
+// ";" or to its line feed; behind a ";" everything up to the line feed is skipped; the line
+// feed is dropped; a line that meets the end of the file without a comment stores the
+// end-of-file mark, which counts as a character of a word.
 void AsmSourceReader::readText(std::string& line) {
   TextModeStream& file = stream();
   const std::string_view text = file.text();
-  std::size_t at = file.tell();
+  const std::size_t start = file.tell();
+  const std::size_t lineFeed = text.find('\n', start);
+  const std::size_t end = lineFeed == std::string_view::npos ? text.size() : lineFeed;
+  const std::size_t semicolon = text.substr(start, end - start).find(';');
+  const bool comment = semicolon != std::string_view::npos;
+  const std::string_view words = text.substr(start, comment ? semicolon : end - start);
+
   bool word = inWord();
-  bool metEnd = false;
-  // The text is stored through a pointer into room that doubles whenever the text fills it.
-  // The room starts small whatever the line held before: making it costs its length.
-  std::size_t room = kFirstRoom;
-  line.resize(room);
+  line.resize(words.size() + 1);  // room for every character and the end-of-file mark
   char* stored = line.data();
-  std::size_t count = 0;
-  bool textEnded = false;
-  for (;;) {
-    char c = kEndOfFileMark;
-    if (at < text.size()) [[likely]] {
-      c = text[at++];
-    } else {
-      metEnd = true;
-    }
-    const CharAction action = filter(c, word, [&] {
-      // As skipTo(): the line feed is read next; without one the reading meets the end.
-      const std::size_t lineFeed = text.find('\n', at);
-      metEnd = lineFeed == std::string_view::npos;
-      at = metEnd ? text.size() : lineFeed;
-    });
-    if (action == CharAction::keep) [[likely]] {
-      if (textEnded || c == '\0') [[unlikely]] {
-        textEnded = true;
-      } else {
-        if (count == room) [[unlikely]] {
-          room *= 2;
-          line.resize(room);
-          stored = line.data();
-        }
-        stored[count++] = c;
+  for (char c : words) {
+    if (c == ' ' || c == '\t') {
+      if (!word) {
+        continue;
       }
+      c = ' ';
+      word = false;
+    } else {
+      if (c >= 'A' && c <= 'Z') {
+        c = static_cast<char>(c + ('a' - 'A'));
+      }
+      word = true;
     }
-    if (c == '\n' || metEnd) {
-      break;
-    }
+    *stored++ = c;
   }
-  line.resize(count);
-  file.seek(at);
-  if (metEnd) {
-    static_cast<void>(file.get());  // sets the end-of-file indicator, as the loop's read did
+  const bool metEnd = lineFeed == std::string_view::npos;
+  if (metEnd && !comment) {
+    *stored++ = kEndOfFileMark;
+    word = true;
+  } else {
+    word = false;  // after a comment, or at the dropped line feed
+  }
+  line.resize(static_cast<std::size_t>(stored - line.data()));
+  // A NUL ends the text: what follows it was read but is not kept.
+  if (const std::size_t nul = line.find('\0'); nul != std::string::npos) {
+    line.resize(nul);
   }
   setInWord(word);
+  file.seek(metEnd ? text.size() : lineFeed + 1);
+  if (metEnd) {
+    static_cast<void>(file.get());  // the read that meets the end sets the indicator
+  }
 }
 
 }  // namespace kelm

@@ -46,8 +46,8 @@ class SourceReader {
   virtual CharAction filterChar(char& c);
 
   // Reads the characters of one line into `line`, each through the filter; readLine() calls
-  // it once for every line. This version asks filterChar() about every character. A reader
-  // that knows its own filter may override it with a loop that calls that filter directly.
+  // it once for every line. This version asks filterChar() about every character; a reader
+  // that knows its own filter may override it with a faster reading of the same rules.
   virtual void readText(std::string& line);
 
   bool inWord() const { return inWord_; }
@@ -72,13 +72,8 @@ class AsmSourceReader final : public SourceReader {
 
  protected:
   CharAction filterChar(char& c) override;
+  // The same filter, applied to a line at a time.
   void readText(std::string& line) override;
-
- private:
-  // The filter itself, on the word flag and with the step that skips a comment given, so
-  // that filterChar() and the loop of readText() share it.
-  template <typename SkipComment>
-  static CharAction filter(char& c, bool& inWord, SkipComment&& skipComment);
 };
 
 }  // namespace kelm
