@@ -1,3 +1,4 @@
+#include <csignal>
 #include <iostream>
 #include <string_view>
 #include <vector>
@@ -6,6 +7,9 @@
 #include "driver/run.h"
 
 int main(int argc, char** argv) {
+  // An output pipe whose reader has gone away is a write that fails, reported as such, not
+  // a signal that ends kelm halfway.
+  std::signal(SIGPIPE, SIG_IGN);
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   const int status = kelm::run(arguments, std::cout, kelm::localNow);
   std::cout.flush();
