@@ -39,15 +39,6 @@ constexpr std::size_t kHeaderLines = 6;
 constexpr std::size_t kTrailerLines = 4;
 constexpr std::size_t kValuesPerRow = 8;
 
-template <typename Write>
-std::string render(OutputBuffer::Form form, Write write) {
-  StringSink sink;
-  OutputBuffer out(sink, form);
-  write(out);
-  out.flush();
-  return sink.bytes();
-}
-
 // The lines of a text output; every line ends with a carriage return and a line feed, and
 // neither stands anywhere else.
 std::vector<std::string_view> textLines(std::string_view text) {
@@ -63,8 +54,12 @@ std::vector<std::string_view> textLines(std::string_view text) {
   return lines;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f'); }
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool isHexDigit(char c) {
+  return isDigit(c) || (c >= 'a' && c <= 'f');
+}
 
 bool isErrorMessage(std::string_view text) {
   for (int code = 0; code <= static_cast<int>(ErrorCode::segmentOverflow); ++code) {
@@ -256,7 +251,9 @@ class BodyCheck {
     }
     check(*address == dataAddress_, "a data row shows the running data address");
     const std::size_t values = takeValues(row);
-    const std::string_view tabs = values == 1 ? "\t\t\t\t" : values < kValuesPerRow ? "\t\t\t" : "\t";
+    const std::string_view tabs = values == 1              ? "\t\t\t\t"
+                                  : values < kValuesPerRow ? "\t\t\t"
+                                                           : "\t";
     check(row == tabs, "the tabs before a data line's text follow its number of values");
     dataAddress_ = static_cast<std::uint16_t>(dataAddress_ + values);
     continues_ = values == kValuesPerRow;
@@ -287,15 +284,15 @@ void assemble(const std::string& source) {
   AsmState state(reader);
   firstPass(state);
   secondPass(state);
-  const std::string imageBefore =
-      render(OutputBuffer::Form::binary, [&](OutputBuffer& out) { writeBinary(state, out); });
-  const std::string listing = render(OutputBuffer::Form::text, [&](OutputBuffer& out) {
+  const std::string imageBefore = renderToString(
+      OutputBuffer::Form::binary, [&](OutputBuffer& out) { writeBinary(state, out); });
+  const std::string listing = renderToString(OutputBuffer::Form::text, [&](OutputBuffer& out) {
     writeListing(state, kListingName, kDate, out);
   });
-  const std::string image =
-      render(OutputBuffer::Form::binary, [&](OutputBuffer& out) { writeBinary(state, out); });
-  const std::string report =
-      render(OutputBuffer::Form::text, [&](OutputBuffer& out) { writeErrorReport(state, out); });
+  const std::string image = renderToString(OutputBuffer::Form::binary,
+                                           [&](OutputBuffer& out) { writeBinary(state, out); });
+  const std::string report = renderToString(
+      OutputBuffer::Form::text, [&](OutputBuffer& out) { writeErrorReport(state, out); });
 
   const std::vector<std::string> texts = normalisedLines(source);
   check(image == imageBefore, "the listing changes nothing that the image shows");

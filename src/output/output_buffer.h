@@ -74,4 +74,14 @@ class OutputBuffer {
   std::size_t used_ = 0;
 };
 
+// What `write` puts into an output buffer of the given form, as bytes in memory.
+template <typename Write>
+std::string renderToString(OutputBuffer::Form form, Write&& write) {
+  StringSink sink;
+  OutputBuffer out(sink, form);
+  write(out);
+  out.flush();
+  return sink.bytes();
+}
+
 }  // namespace kelm

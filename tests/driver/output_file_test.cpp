@@ -11,27 +11,21 @@
 #include <string>
 
 #include "driver/source_file.h"
+#include "support/temp_directory.h"
 
 namespace kelm {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string contentsOf(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::contentsOf;
 
 class OutputFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "kelm-output-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    directory_ = pattern;
     std::ofstream(directory_ / "prog.asm") << "nop\n";
     source_ = *readSourceFile((directory_ / "prog.asm").string());
   }
-  void TearDown() override { fs::remove_all(directory_); }
 
   bool write(const fs::path& path, std::string_view bytes,
              OutputBuffer::Form form = OutputBuffer::Form::binary) {
@@ -39,7 +33,8 @@ class OutputFileTest : public ::testing::Test {
                            [&](OutputBuffer& out) { out.put(bytes); });
   }
 
-  fs::path directory_;
+  test::TempDirectory temp_;
+  const fs::path& directory_ = temp_.path();
   SourceFile source_;
 };
 
@@ -104,11 +99,12 @@ TEST_F(OutputFileTest, WriteFailureIsAFailureAndLeavesNoFile) {
 
 TEST_F(OutputFileTest, AbandonedOutputIsRemoved) {
   const fs::path image = directory_ / "prog.bin";
-  EXPECT_THROW(static_cast<void>(writeOutputFile(image.string(), OutputBuffer::Form::binary, source_.identity,
-                               [](OutputBuffer& out) {
-                                 out.put("partial");
-                                 throw std::bad_alloc();
-                               })),
+  EXPECT_THROW(static_cast<void>(writeOutputFile(image.string(), OutputBuffer::Form::binary,
+                                                 source_.identity,
+                                                 [](OutputBuffer& out) {
+                                                   out.put("partial");
+                                                   throw std::bad_alloc();
+                                                 })),
                std::bad_alloc);
   EXPECT_FALSE(fs::exists(image));
 }

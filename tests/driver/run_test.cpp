@@ -13,27 +13,18 @@
 
 #include "core/cp866_text.h"
 #include "core/texts.h"
+#include "support/temp_directory.h"
 
 namespace kelm {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string contentsOf(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::contentsOf;
 
 // Whole runs in a directory of their own, with the clock pinned.
 class RunTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "kelm-run-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    directory_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(directory_); }
-
   int runOn(const std::string& source, std::vector<std::string> arguments) {
     std::ofstream(directory_ / "prog.asm", std::ios::binary) << source;
     arguments.front() = (directory_ / arguments.front()).string();
@@ -41,7 +32,8 @@ class RunTest : public ::testing::Test {
     return run(views, console_, [] { return ListingDate{7, 3, 1994, 9, 5, 41}; });
   }
 
-  fs::path directory_;
+  test::TempDirectory temp_;
+  const fs::path& directory_ = temp_.path();
   std::ostringstream console_;
 };
 
@@ -115,7 +107,9 @@ TEST_F(RunTest, DataLineOfAHundredThousandCharactersKeepsItsLastValues) {
   const std::string image = contentsOf(directory_ / "prog.bin");
   ASSERT_EQ(image.size(), 9u + 49999u);
   EXPECT_EQ(image.substr(3, 3), "d\x4f\xc3");  // 49,999 is 0xc34f
-  EXPECT_EQ(image.substr(6 + 49992, 10), std::string("\0\0\0\0\x01\x02\x03" "c\0\0", 10));
+  EXPECT_EQ(image.substr(6 + 49992, 10), std::string("\0\0\0\0\x01\x02\x03"
+                                                     "c\0\0",
+                                                     10));
 
   // Eight values to a row: a first row with the text, then 6,249 rows of values only, the
   // last one holding the last seven.

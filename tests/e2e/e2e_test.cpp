@@ -34,6 +34,7 @@
 
 #include "golden_diff.h"
 #include "kelm_process.h"
+#include "support/temp_directory.h"
 
 namespace kelm::e2e {
 namespace {
@@ -43,11 +44,6 @@ namespace fs = std::filesystem;
 const fs::path kCases = KELM_E2E_CASES;
 const fs::path kExecutable = KELM_EXECUTABLE;
 const fs::path kExamples = KELM_EXAMPLES;
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
@@ -68,7 +64,7 @@ std::map<std::string, std::string> regularFiles(const fs::path& root) {
     if (entry.is_symlink() || !entry.is_regular_file()) {
       continue;
     }
-    files[fs::relative(entry.path(), root).generic_string()] = readFile(entry.path());
+    files[fs::relative(entry.path(), root).generic_string()] = test::contentsOf(entry.path());
   }
   return files;
 }
@@ -85,13 +81,13 @@ struct Case {
 
   explicit Case(const fs::path& caseDirectory) : directory(caseDirectory) {
     if (fs::exists(directory / "command")) {
-      arguments = linesOf(readFile(directory / "command"));
+      arguments = linesOf(test::contentsOf(directory / "command"));
     }
     if (fs::exists(directory / "example")) {
-      example = linesOf(readFile(directory / "example")).at(0);
+      example = linesOf(test::contentsOf(directory / "example")).at(0);
     }
     if (fs::exists(directory / "options")) {
-      for (const std::string& option : linesOf(readFile(directory / "options"))) {
+      for (const std::string& option : linesOf(test::contentsOf(directory / "options"))) {
         if (option == "unprivileged") {
           limits.unprivileged = true;
         } else if (option == "without-sanitizers") {
@@ -109,26 +105,6 @@ struct Case {
   }
 };
 
-// A fresh directory for one run, removed with everything in it.
-class WorkDirectory {
- public:
-  WorkDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "kelm-e2e-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-      throw std::runtime_error("no temporary directory");
-    }
-    path_ = pattern;
-  }
-  ~WorkDirectory() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
 struct RunResult {
   ProcessResult process;
   std::map<std::string, std::string> before;  // the files as kelm found them
@@ -138,7 +114,7 @@ struct RunResult {
 };
 
 RunResult runCase(const Case& testCase, const std::vector<std::string>& arguments) {
-  WorkDirectory work;
+  const test::TempDirectory work;
   if (fs::exists(testCase.directory / "input")) {
     fs::copy(testCase.directory / "input", work.path(), fs::copy_options::recursive);
   }
@@ -171,7 +147,8 @@ std::string listingDate(std::time_t when) {
 
 // The listing with its date replaced by the expected one, once the date is checked to be
 // the local time of the run.
-std::string withExpectedDate(const std::string& expected, std::string actual, const RunResult& run) {
+std::string withExpectedDate(const std::string& expected, std::string actual,
+                             const RunResult& run) {
   const auto dateIn = [](const std::string& listing) -> std::pair<std::size_t, std::size_t> {
     const std::size_t start = listing.find("\t\t");
     const std::size_t end = listing.find("\r\n");
@@ -225,7 +202,8 @@ std::vector<std::string> successfulCaseNames() {
 
 std::string testNameOf(const ::testing::TestParamInfo<std::string>& info) {
   std::string name = info.param;
-  std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+  std::replace_if(
+      name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
   return name;
 }
 
@@ -314,8 +292,8 @@ TEST(ExamplesTest, EveryExampleIsAssembledByACase) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GoldenCaseTest, ::testing::ValuesIn(caseNames()), testNameOf);
-INSTANTIATE_TEST_SUITE_P(Cases, ListingInvarianceTest,
-                         ::testing::ValuesIn(successfulCaseNames()), testNameOf);
+INSTANTIATE_TEST_SUITE_P(Cases, ListingInvarianceTest, ::testing::ValuesIn(successfulCaseNames()),
+                         testNameOf);
 
 }  // namespace
 }  // namespace kelm::e2e

@@ -13,11 +13,8 @@ namespace {
 using test::Assembly;
 
 std::string imageOf(AsmState& state) {
-  StringSink sink;
-  OutputBuffer out(sink, OutputBuffer::Form::binary);
-  writeBinary(state, out);
-  out.flush();
-  return sink.bytes();
+  return renderToString(OutputBuffer::Form::binary,
+                        [&](OutputBuffer& out) { writeBinary(state, out); });
 }
 
 std::string bytes(std::initializer_list<unsigned char> codes) {
@@ -41,8 +38,8 @@ TEST(BinaryWriterTest, DataThenCodeBehindTheirTagsAndSizes) {
   state.codeItems.append(CodeItem(3, 1, kWithOperand, 0x45, 0x03, 0, {}));
   state.codeItems.append(CodeItem(4, 3, kJump, 0xC0, 0, static_cast<std::uint16_t>(-5), "x"));
   state.codeSize = 5;
-  EXPECT_EQ(imageOf(state), bytes({0x73, 0x80, 0x00, 0x64, 0x03, 0x00, 0x01, 0x02, 0xFF, 0x63,
-                                   0x05, 0x00, 0x00, 0x45, 0x03, 0xC0, 0xFB}));
+  EXPECT_EQ(imageOf(state), bytes({0x73, 0x80, 0x00, 0x64, 0x03, 0x00, 0x01, 0x02, 0xFF, 0x63, 0x05,
+                                   0x00, 0x00, 0x45, 0x03, 0xC0, 0xFB}));
 }
 
 TEST(BinaryWriterTest, SizesLowByteFirstAndValuesByTheirLowByte) {
@@ -54,8 +51,8 @@ TEST(BinaryWriterTest, SizesLowByteFirstAndValuesByTheirLowByte) {
   // An operand of a row without operand byte reaches no output.
   state.codeItems.append(CodeItem(2, 0, kOpcodeAlone, 0x06, 0x02, 0, {}));
   state.codeSize = 1;
-  EXPECT_EQ(imageOf(state), bytes({0x73, 0x34, 0x12, 0x64, 0x01, 0x00, 0xFF, 0x63, 0x01, 0x00,
-                                   0x06}));
+  EXPECT_EQ(imageOf(state),
+            bytes({0x73, 0x34, 0x12, 0x64, 0x01, 0x00, 0xFF, 0x63, 0x01, 0x00, 0x06}));
 }
 
 }  // namespace

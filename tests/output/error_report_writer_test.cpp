@@ -14,11 +14,8 @@ namespace {
 using test::Assembly;
 
 std::string reportOf(AsmState& state) {
-  StringSink sink;
-  OutputBuffer out(sink, OutputBuffer::Form::text);
-  writeErrorReport(state, out);
-  out.flush();
-  return sink.bytes();
+  return renderToString(OutputBuffer::Form::text,
+                        [&](OutputBuffer& out) { writeErrorReport(state, out); });
 }
 
 TEST(ErrorReportWriterTest, OneLineAnErrorNewestFirst) {

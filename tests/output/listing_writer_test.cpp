@@ -17,11 +17,8 @@ using test::Assembly;
 constexpr ListingDate kDate{7, 3, 1994, 9, 5, 41};
 
 std::string listingOf(AsmState& state, const ListingDate& date = kDate) {
-  StringSink sink;
-  OutputBuffer out(sink, OutputBuffer::Form::text);
-  writeListing(state, "prog.lst", date, out);
-  out.flush();
-  return sink.bytes();
+  return renderToString(OutputBuffer::Form::text,
+                        [&](OutputBuffer& out) { writeListing(state, "prog.lst", date, out); });
 }
 
 // The lines of the listing between its six header lines and its four trailer lines.
@@ -135,14 +132,14 @@ TEST_P(DataRowsTest, EightValuesARow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Counts, DataRowsTest,
-    ::testing::Values(
-        RowsCase{"One", 1, {"   2    0\t 1 \t\t\t\tTEXT"}},
-        RowsCase{"Two", 2, {"   2    0\t 1  2 \t\t\tTEXT"}},
-        RowsCase{"Eight", 8, {"   2    0\t 1  2  3  4  5  6  7  8 \tTEXT"}},
-        RowsCase{"Nine", 9, {"   2    0\t 1  2  3  4  5  6  7  8 \tTEXT", "\t\t 9 "}},
-        RowsCase{"Sixteen",
-                 16,
-                 {"   2    0\t 1  2  3  4  5  6  7  8 \tTEXT", "\t\t 9  a  b  c  d  e  f 10 "}}),
+    ::testing::Values(RowsCase{"One", 1, {"   2    0\t 1 \t\t\t\tTEXT"}},
+                      RowsCase{"Two", 2, {"   2    0\t 1  2 \t\t\tTEXT"}},
+                      RowsCase{"Eight", 8, {"   2    0\t 1  2  3  4  5  6  7  8 \tTEXT"}},
+                      RowsCase{"Nine", 9, {"   2    0\t 1  2  3  4  5  6  7  8 \tTEXT", "\t\t 9 "}},
+                      RowsCase{"Sixteen",
+                               16,
+                               {"   2    0\t 1  2  3  4  5  6  7  8 \tTEXT",
+                                "\t\t 9  a  b  c  d  e  f 10 "}}),
     [](const ::testing::TestParamInfo<RowsCase>& info) { return info.param.name; });
 
 TEST(ListingWriterTest, ByteFieldsAreSigned16BitWidened) {
