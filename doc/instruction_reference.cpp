@@ -81,7 +81,8 @@ std::string reference() {
 
   out << "\n| Jump | Bytes |\n|---|---|\n";
   for (const kelm::JumpDef& jump : kelm::jumpTable) {
-    out << "| `" << operationOf(jump.mnemonic) << "` *label* | " << hexByte(jump.opcode) << " *d* |\n";
+    out << "| `" << operationOf(jump.mnemonic) << "` *label* | " << hexByte(jump.opcode)
+        << " *d* |\n";
   }
 
   // An opcode that begins statements of different operations cannot tell them apart.
@@ -174,7 +175,8 @@ int check(const std::string& name) {
     std::cerr << name << ": holds no instruction table between its markers\n";
     return 1;
   }
-  const std::string_view copy = std::string_view(*text).substr(section->begin, section->end - section->begin);
+  const std::string_view copy =
+      std::string_view(*text).substr(section->begin, section->end - section->begin);
   const std::string expected = reference();
   if (copy == expected) {
     return 0;

@@ -19,6 +19,8 @@ void AsmState::raiseError(ErrorCode code, std::uint32_t line) {
   errors.pushFront(ErrorEntry(line, code));
 }
 
-std::uint32_t errorCount(const AsmState& state) { return state.errors.count(); }
+std::uint32_t errorCount(const AsmState& state) {
+  return state.errors.count();
+}
 
 }  // namespace kelm

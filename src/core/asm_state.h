@@ -21,9 +21,8 @@ inline constexpr std::uint32_t kSegmentCapacity = 65535;
 
 // One statement of the code section.
 struct CodeItem : ListNode {
-  CodeItem(std::uint32_t line, std::uint16_t address, std::uint8_t extraBytes,
-           std::uint8_t opcode, std::uint8_t operand, std::uint16_t displacement,
-           std::string_view target)
+  CodeItem(std::uint32_t line, std::uint16_t address, std::uint8_t extraBytes, std::uint8_t opcode,
+           std::uint8_t operand, std::uint16_t displacement, std::string_view target)
       : line(line),
         address(address),
         extraBytes(extraBytes),
@@ -33,12 +32,12 @@ struct CodeItem : ListNode {
         target(target) {}
 
   std::uint32_t line;
-  std::uint16_t address;      // the address of its first byte
-  std::uint8_t extraBytes;    // kOpcodeAlone, kWithOperand or kJump
+  std::uint16_t address;    // the address of its first byte
+  std::uint8_t extraBytes;  // kOpcodeAlone, kWithOperand or kJump
   std::uint8_t opcode;
-  std::uint8_t operand;       // a byte of the code only with kWithOperand
-  std::uint16_t displacement; // of a jump: target - address - 2, wrapping; set by the second pass
-  std::string_view target;    // of a jump: the label it goes to; empty otherwise
+  std::uint8_t operand;        // a byte of the code only with kWithOperand
+  std::uint16_t displacement;  // of a jump: target - address - 2, wrapping; set by the second pass
+  std::string_view target;     // of a jump: the label it goes to; empty otherwise
 };
 
 // One label of either section.

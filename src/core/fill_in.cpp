@@ -7,8 +7,8 @@ std::string fillIn(std::string_view pattern, std::initializer_list<std::string_v
   text.reserve(pattern.size() + 32);
   const auto* value = values.begin();
   for (std::size_t i = 0; i < pattern.size(); ++i) {
-    const bool placeholder =
-        pattern[i] == '%' && i + 1 < pattern.size() && (pattern[i + 1] == 's' || pattern[i + 1] == 'u');
+    const bool placeholder = pattern[i] == '%' && i + 1 < pattern.size() &&
+                             (pattern[i + 1] == 's' || pattern[i + 1] == 'u');
     if (!placeholder) {
       text += pattern[i];
       continue;

@@ -12,7 +12,8 @@
 namespace kelm::texts {
 
 // Console. %s and %u are filled in with fillIn().
-inline constexpr Cp866Text usage{u8"Кросс-асcемблер версии 2.0.\n Формат : kelm.com <name>.<asm> [/l]\n"};
+inline constexpr Cp866Text usage{
+    u8"Кросс-асcемблер версии 2.0.\n Формат : kelm.com <name>.<asm> [/l]\n"};
 inline constexpr Cp866Text cannotOpenFile{u8"Невозмлжно открыть файл : %s\n"};
 inline constexpr Cp866Text errorsFound{u8"Ошибки : %u\n - Все ошибки пропущенны\n\n"};
 inline constexpr Cp866Text success{u8"Трансляция завершена успешно.\n"};

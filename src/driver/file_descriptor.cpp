@@ -12,7 +12,9 @@ FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
   return *this;
 }
 
-FileDescriptor::~FileDescriptor() { static_cast<void>(close()); }
+FileDescriptor::~FileDescriptor() {
+  static_cast<void>(close());
+}
 
 bool FileDescriptor::close() {
   if (fd_ < 0) {

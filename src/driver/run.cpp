@@ -41,10 +41,9 @@ int assemble(const CommandLine& commandLine, std::ostream& console,
   secondPass(state);
 
   if (commandLine.wantsListing() &&
-      !writeOutputFile(commandLine.listingName, OutputBuffer::Form::text, sourceIdentity,
-                       [&](OutputBuffer& out) {
-                         writeListing(state, commandLine.listingName, now(), out);
-                       })) {
+      !writeOutputFile(
+          commandLine.listingName, OutputBuffer::Form::text, sourceIdentity,
+          [&](OutputBuffer& out) { writeListing(state, commandLine.listingName, now(), out); })) {
     return cannotOpen(console, commandLine.listingName);
   }
   if (!writeOutputFile(commandLine.imageName, OutputBuffer::Form::binary, sourceIdentity,

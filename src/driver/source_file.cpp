@@ -30,7 +30,8 @@ std::optional<SourceFile> readSourceFile(const std::string& name) {
     if (filled == source.bytes.size()) {
       source.bytes.resize(source.bytes.size() * 2);
     }
-    const ssize_t got = ::read(file.get(), source.bytes.data() + filled, source.bytes.size() - filled);
+    const ssize_t got =
+        ::read(file.get(), source.bytes.data() + filled, source.bytes.size() - filled);
     if (got < 0) {
       if (errno == EINTR) {
         continue;

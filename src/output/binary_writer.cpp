@@ -13,7 +13,9 @@ constexpr char kStackTag = 's';
 constexpr char kDataTag = 'd';
 constexpr char kCodeTag = 'c';
 
-void putByte(OutputBuffer& out, unsigned value) { out.put(static_cast<char>(value & 0xFF)); }
+void putByte(OutputBuffer& out, unsigned value) {
+  out.put(static_cast<char>(value & 0xFF));
+}
 
 void putTaggedSize(OutputBuffer& out, char tag, std::uint16_t size) {
   out.put(tag);

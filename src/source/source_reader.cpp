@@ -57,7 +57,9 @@ void SourceReader::skipTo(char c) {
   }
 }
 
-SourceReader::CharAction SourceReader::filterChar(char&) { return CharAction::keep; }
+SourceReader::CharAction SourceReader::filterChar(char&) {
+  return CharAction::keep;
+}
 
 SourceReader::CharAction AsmSourceReader::filterChar(char& c) {
   switch (c) {

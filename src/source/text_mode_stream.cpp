@@ -14,8 +14,8 @@ TextModeStream::TextModeStream(std::string fileBytes) : text_(std::move(fileByte
   // The search of the library finds the first carriage return fast; most sources have none.
   const std::size_t firstReturn = text_.find(kCarriageReturn);
   if (firstReturn != std::string::npos) {
-    text_.erase(std::remove(text_.begin() + static_cast<std::ptrdiff_t>(firstReturn),
-                            text_.end(), kCarriageReturn),
+    text_.erase(std::remove(text_.begin() + static_cast<std::ptrdiff_t>(firstReturn), text_.end(),
+                            kCarriageReturn),
                 text_.end());
   }
 }

@@ -20,8 +20,8 @@ void storeStatement(AsmState& state, std::uint32_t size, std::uint8_t extraBytes
     state.raiseError(ErrorCode::segmentOverflow, line);
     return;
   }
-  state.codeItems.append(CodeItem(line, state.codeCounter, extraBytes, opcode, operand, 0,
-                                  state.names.store(target)));
+  state.codeItems.append(
+      CodeItem(line, state.codeCounter, extraBytes, opcode, operand, 0, state.names.store(target)));
   state.codeCounter = static_cast<std::uint16_t>(state.codeCounter + size);
 }
 

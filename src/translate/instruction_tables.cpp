@@ -1,6 +1,5 @@
 #include "translate/instruction_tables.h"
 
-
 namespace kelm {
 
 namespace {

@@ -26,7 +26,8 @@ struct JumpDef {
 
 // The instruction set, in the order in which the processor's manual lists it. Operands are
 // not parsed: every permitted combination is one row. The last eight rows are empty and
-// match nothing.
+// match nothing. The rows are laid out to be checked against the manual by eye.
+// clang-format off
 inline constexpr std::array<InstrDef, 250> instructionTable = {{
     {0, "nop", 0x00, 0},       {0, "ret", 0xD9, 0},
     {0, "mov fh,fl", 0x01, 0}, {0, "mov fl,fh", 0x02, 0}, {0, "mov ah,al", 0x03, 0},
@@ -131,6 +132,7 @@ inline constexpr std::array<JumpDef, 8> jumpTable = {{
     {"jmp ", 0xC0}, {"je ", 0xC1}, {"jne ", 0xC2}, {"jc ", 0xC3},
     {"jnc ", 0xC4}, {"jmpa ", 0xC5}, {"ja ", 0xC6}, {"jb ", 0xC7},
 }};
+// clang-format on
 
 // The row whose mnemonic is the whole statement text, compared byte for byte.
 std::optional<InstrDef> lookupInstruction(std::string_view statement);

@@ -25,7 +25,8 @@ void secondPass(AsmState& state) {
       if (!findSymbol(*index, item.target, targetAddress)) {
         state.raiseError(ErrorCode::missingLabel, item.line);
       }
-      item.displacement = static_cast<std::uint16_t>(targetAddress - item.address - item.extraBytes);
+      item.displacement =
+          static_cast<std::uint16_t>(targetAddress - item.address - item.extraBytes);
     }
     state.codeCursor.step();
   }

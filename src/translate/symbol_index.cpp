@@ -9,7 +9,9 @@ namespace kelm {
 
 namespace {
 
-std::size_t hashOf(std::string_view name) { return std::hash<std::string_view>{}(name); }
+std::size_t hashOf(std::string_view name) {
+  return std::hash<std::string_view>{}(name);
+}
 
 }  // namespace
 

@@ -34,10 +34,9 @@ TEST(AsmStateTest, ErrorsComeNewestFirst) {
   assembly.state.raiseError(ErrorCode::badNumber, 3);
   assembly.state.raiseError(ErrorCode::badCommand, 7);
   assembly.state.raiseError(ErrorCode::missingLabel, 5);
-  EXPECT_EQ(errorsOf(assembly.state),
-            (std::vector<LineError>{{5, ErrorCode::missingLabel},
-                                    {7, ErrorCode::badCommand},
-                                    {3, ErrorCode::badNumber}}));
+  EXPECT_EQ(errorsOf(assembly.state), (std::vector<LineError>{{5, ErrorCode::missingLabel},
+                                                              {7, ErrorCode::badCommand},
+                                                              {3, ErrorCode::badNumber}}));
   EXPECT_EQ(errorCount(assembly.state), 3u);
 }
 

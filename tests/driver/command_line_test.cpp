@@ -55,8 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"../lab.1/prog.asm", "../lab.1/prog.lst", "../lab.1/prog.bin",
                                "../lab.1/prog.err"},
                       NameCase{"./x.asm", "./x.lst", "./x.bin", "./x.err"},
-                      NameCase{"lab.1/prog", "lab.1/prog.lst", "lab.1/prog.bin",
-                               "lab.1/prog.err"},
+                      NameCase{"lab.1/prog", "lab.1/prog.lst", "lab.1/prog.bin", "lab.1/prog.err"},
                       NameCase{"prog.bin", "prog.lst", "prog.bin", "prog.err"}));
 
 TEST(CommandLineTest, NamesHaveNoLengthLimit) {

@@ -74,7 +74,8 @@ std::string describeDifference(std::string_view expected, std::string_view actua
   if (expected == actual) {
     return {};
   }
-  const auto mismatch = std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end());
+  const auto mismatch =
+      std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end());
   const auto at = static_cast<std::size_t>(mismatch.first - expected.begin());
   const std::size_t from = at > kContext ? at - kContext : 0;
   std::string report = "first difference at offset " + std::to_string(at) + " (expected " +

@@ -13,9 +13,9 @@ struct ProcessLimits {
 };
 
 struct ProcessResult {
-  int status = -1;         // the exit status, or -1 when the process did not exit by itself
+  int status = -1;  // the exit status, or -1 when the process did not exit by itself
   std::string stdoutBytes;
-  std::string failure;     // why the run is no proper run: a signal, a timeout
+  std::string failure;  // why the run is no proper run: a signal, a timeout
 };
 
 // Runs the executable with the arguments in the directory and collects its console bytes.

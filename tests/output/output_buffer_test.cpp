@@ -27,23 +27,33 @@ TEST_P(OutputBufferTest, WritesThePiecesInOrder) {
   EXPECT_EQ(sink.bytes(), GetParam().written);
 }
 
-const std::string kLong(300, 'x');  // longer than the pieces copied in line
+const std::string kLong(300, 'x');     // longer than the pieces copied in line
 const std::string kBlock(70000, 'y');  // longer than a block
 
-INSTANTIATE_TEST_SUITE_P(
-    Pieces, OutputBufferTest,
-    ::testing::Values(
-        PiecesCase{"TextEndsLinesWithCarriageReturn", OutputBuffer::Form::text,
-                   {"a\nb", "\n", "", "\n\nc"}, "a\r\nb\r\n\r\n\r\nc"},
-        PiecesCase{"BinaryKeepsLineFeeds", OutputBuffer::Form::binary, {"a\nb", "\n", "\r"},
-                   "a\nb\n\r"},
-        PiecesCase{"LongPieceInText", OutputBuffer::Form::text, {"<", kLong + "\n" + kLong, ">"},
-                   "<" + kLong + "\r\n" + kLong + ">"},
-        PiecesCase{"PieceLongerThanABlock", OutputBuffer::Form::binary, {"<", kBlock, ">"},
-                   "<" + kBlock + ">"},
-        PiecesCase{"LineFeedsOfAPieceLongerThanABlock", OutputBuffer::Form::text,
-                   {kBlock + "\n", "\n" + kBlock}, kBlock + "\r\n\r\n" + kBlock}),
-    [](const ::testing::TestParamInfo<PiecesCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Pieces, OutputBufferTest,
+                         ::testing::Values(PiecesCase{"TextEndsLinesWithCarriageReturn",
+                                                      OutputBuffer::Form::text,
+                                                      {"a\nb", "\n", "", "\n\nc"},
+                                                      "a\r\nb\r\n\r\n\r\nc"},
+                                           PiecesCase{"BinaryKeepsLineFeeds",
+                                                      OutputBuffer::Form::binary,
+                                                      {"a\nb", "\n", "\r"},
+                                                      "a\nb\n\r"},
+                                           PiecesCase{"LongPieceInText",
+                                                      OutputBuffer::Form::text,
+                                                      {"<", kLong + "\n" + kLong, ">"},
+                                                      "<" + kLong + "\r\n" + kLong + ">"},
+                                           PiecesCase{"PieceLongerThanABlock",
+                                                      OutputBuffer::Form::binary,
+                                                      {"<", kBlock, ">"},
+                                                      "<" + kBlock + ">"},
+                                           PiecesCase{"LineFeedsOfAPieceLongerThanABlock",
+                                                      OutputBuffer::Form::text,
+                                                      {kBlock + "\n", "\n" + kBlock},
+                                                      kBlock + "\r\n\r\n" + kBlock}),
+                         [](const ::testing::TestParamInfo<PiecesCase>& info) {
+                           return info.param.name;
+                         });
 
 // Counts what reaches it, to show how the bytes arrive.
 class CountingSink final : public ByteSink {

@@ -72,7 +72,9 @@ TEST(SourceReaderTest, RewindStartsAgainFromLineOne) {
 }
 
 TEST(SourceReaderTest, CarriageReturnsNeverArriveAndCtrlZEndsTheFile) {
-  PlainReader reader("a\rb\r\r\nc\x1A" "d\ne\n");
+  PlainReader reader(
+      "a\rb\r\r\nc\x1A"
+      "d\ne\n");
   EXPECT_EQ(read(reader), (ReadResult{"ab\n", 1, false}));
   EXPECT_EQ(read(reader), (ReadResult{"c" + kMark, 2, true}));
 }
@@ -85,8 +87,12 @@ TEST(SourceReaderTest, BaseFilterKeepsLineFeedsAndEverythingElse) {
 }
 
 TEST(SourceReaderTest, ByteFFInTheFileIsStoredButDoesNotEndTheLine) {
-  AsmSourceReader reader("a\xFF" "b\n");
-  EXPECT_EQ(read(reader), (ReadResult{"a\xFF" "b", 1, false}));
+  AsmSourceReader reader(
+      "a\xFF"
+      "b\n");
+  EXPECT_EQ(read(reader), (ReadResult{"a\xFF"
+                                      "b",
+                                      1, false}));
 }
 
 TEST(SourceReaderTest, NulEndsTheTextOfItsLineOnly) {
@@ -156,8 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"BlanksCollapseAndCommentGoes", "    MOV  AX , BX   ; copy\n", "mov ax , bx "},
         FilterCase{"TabBecomesBlank", "Start:\tJMP Start\n", "start: jmp start"},
         FilterCase{"LeadingTabDropped", "\t!DataSeg\n", "!dataseg"},
-        FilterCase{"CommentOnly", "; only a comment\n", ""},
-        FilterCase{"TabsOnly", "\t\t\n", ""},
+        FilterCase{"CommentOnly", "; only a comment\n", ""}, FilterCase{"TabsOnly", "\t\t\n", ""},
         FilterCase{"TabsBeforeComment", "mov ax,[bx]\t\t;x\n", "mov ax,[bx] "},
         FilterCase{"CommentAtEndOfFile", "ret ;bye", "ret "},
         FilterCase{"OnlyAsciiLettersLowered", "\x80\xC0ZAz\xFE", "\x80\xC0zaz\xFE\xFF"},

@@ -45,7 +45,9 @@ std::vector<std::pair<std::string, std::uint16_t>> labelsOf(const AsmState& stat
   return labels;
 }
 
-AsmState& assembleCode(Assembly& assembly) { return assembly.firstPass().state; }
+AsmState& assembleCode(Assembly& assembly) {
+  return assembly.firstPass().state;
+}
 
 TEST(CodeLineTest, StatementsOneAfterAnother) {
   Assembly assembly(
@@ -61,8 +63,8 @@ TEST(CodeLineTest, StatementsOneAfterAnother) {
                                                          {2, 0, 0x2F, 0, ""},
                                                          {3, 2, 0xC2, 0, "top"},
                                                          {5, 0, 0xD9, 0, ""}}));
-  EXPECT_EQ(labelsOf(state),
-            (std::vector<std::pair<std::string, std::uint16_t>>{{"x", 5}, {"top", 2}, {"start", 0}}));
+  EXPECT_EQ(labelsOf(state), (std::vector<std::pair<std::string, std::uint16_t>>{
+                                 {"x", 5}, {"top", 2}, {"start", 0}}));
   EXPECT_EQ(errorsOf(state), (std::vector<LineError>{{6, ErrorCode::badCommand}}));
   EXPECT_EQ(state.codeSize, 6);
 }
@@ -120,16 +122,16 @@ TEST(CodeLineTest, SegmentOverflowKeepsTheLabel) {
   for (int i = 0; i < 65534; ++i) {
     source += "nop\n";
   }
-  source += "j:jmp j\n";       // two bytes do not fit behind 65534
-  source += "m:mov ax,ia\n";   // neither do these
-  source += "ret\n";           // the last byte fits
-  source += "nop\n";           // and then nothing more
+  source += "j:jmp j\n";      // two bytes do not fit behind 65534
+  source += "m:mov ax,ia\n";  // neither do these
+  source += "ret\n";          // the last byte fits
+  source += "nop\n";          // and then nothing more
   Assembly assembly(source);
   const AsmState& state = assembleCode(assembly);
   EXPECT_EQ(state.codeSize, 65535);
   EXPECT_EQ(state.codeItems.count(), 65535u);
-  EXPECT_EQ(labelsOf(state), (std::vector<std::pair<std::string, std::uint16_t>>{
-                                 {"m", 65534}, {"j", 65534}}));
+  EXPECT_EQ(labelsOf(state),
+            (std::vector<std::pair<std::string, std::uint16_t>>{{"m", 65534}, {"j", 65534}}));
   EXPECT_EQ(errorsOf(state), (std::vector<LineError>{{65539, ErrorCode::segmentOverflow},
                                                      {65537, ErrorCode::segmentOverflow},
                                                      {65536, ErrorCode::segmentOverflow}}));

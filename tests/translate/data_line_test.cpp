@@ -15,7 +15,9 @@ using test::errorsOf;
 using test::LineError;
 using test::recordsOf;
 
-AsmState& assembleData(Assembly& assembly) { return assembly.firstPass().state; }
+AsmState& assembleData(Assembly& assembly) {
+  return assembly.firstPass().state;
+}
 
 struct Label {
   std::string name;
@@ -46,11 +48,10 @@ TEST(DataLineTest, DefinitionsOneAfterAnother) {
       "r ?\n"
       "big 300\n");
   const AsmState& state = assembleData(assembly);
-  EXPECT_EQ(dataValuesOf(state),
-            (std::vector<int>{1, 2, 255, 0, 0, 0, 0, 5, 0, 0, 6, 9, 300}));
-  EXPECT_EQ(labelsOf(state), (std::vector<Label>{
-                                 {"big", 12}, {"r", 12}, {"bad", 11}, {"mix", 7}, {"buf", 3},
-                                 {"vals", 0}}));
+  EXPECT_EQ(dataValuesOf(state), (std::vector<int>{1, 2, 255, 0, 0, 0, 0, 5, 0, 0, 6, 9, 300}));
+  EXPECT_EQ(labelsOf(state),
+            (std::vector<Label>{
+                {"big", 12}, {"r", 12}, {"bad", 11}, {"mix", 7}, {"buf", 3}, {"vals", 0}}));
   EXPECT_EQ(errorsOf(state), (std::vector<LineError>{{7, ErrorCode::badDataDescription},
                                                      {6, ErrorCode::badNumber},
                                                      {5, ErrorCode::badNumber}}));
@@ -106,19 +107,17 @@ TEST(DataLineTest, SegmentOverflowStoresNothingOfTheItem) {
   Assembly assembly(
       "!dataseg\n"
       "full ?65534\n"
-      "last 1 2\n"      // 1 fits exactly, 2 would not
-      "more 3\n"        // a first value that does not fit: no label
-      "res ?1\n"        // a reservation keeps its label
-      "zero ?0 x\n"     // nothing to store fits; the bad number is read before room
+      "last 1 2\n"   // 1 fits exactly, 2 would not
+      "more 3\n"     // a first value that does not fit: no label
+      "res ?1\n"     // a reservation keeps its label
+      "zero ?0 x\n"  // nothing to store fits; the bad number is read before room
       "after 4\n");
   const AsmState& state = assembleData(assembly);
   EXPECT_EQ(state.dataBytes.count(), 65535u);
   EXPECT_EQ(state.dataSize, 65535);
   EXPECT_EQ(recordsOf(state.dataBytes).back().value, 1);
-  EXPECT_EQ(labelsOf(state), (std::vector<Label>{{"zero", 65535},
-                                                 {"res", 65535},
-                                                 {"last", 65534},
-                                                 {"full", 0}}));
+  EXPECT_EQ(labelsOf(state),
+            (std::vector<Label>{{"zero", 65535}, {"res", 65535}, {"last", 65534}, {"full", 0}}));
   EXPECT_EQ(errorsOf(state), (std::vector<LineError>{{7, ErrorCode::segmentOverflow},
                                                      {6, ErrorCode::badNumber},
                                                      {5, ErrorCode::segmentOverflow},

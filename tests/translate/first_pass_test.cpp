@@ -70,8 +70,9 @@ TEST_P(StackSizeTest, SetsTheStackSize) {
   Assembly assembly(GetParam().source);
   const AsmState& state = assembly.firstPass().state;
   EXPECT_EQ(state.stackSize, GetParam().stackSize);
-  const std::vector<LineError> expected =
-      GetParam().error ? std::vector<LineError>{{1, ErrorCode::badNumber}} : std::vector<LineError>{};
+  const std::vector<LineError> expected = GetParam().error
+                                              ? std::vector<LineError>{{1, ErrorCode::badNumber}}
+                                              : std::vector<LineError>{};
   EXPECT_EQ(errorsOf(state), expected);
 }
 

@@ -68,8 +68,8 @@ TEST(InstructionTablesTest, KnownStatements) {
 }
 
 TEST(InstructionTablesTest, TextsNotInTheTable) {
-  for (const char* text : {"MOV AX,BX", "mov ax, bx", "nop ", "", "mov fx,[bx]x", "jmp x",
-                           "mov ax,bx\xFF"}) {
+  for (const char* text :
+       {"MOV AX,BX", "mov ax, bx", "nop ", "", "mov fx,[bx]x", "jmp x", "mov ax,bx\xFF"}) {
     EXPECT_FALSE(lookupInstruction(text)) << text;
   }
 }
@@ -81,13 +81,11 @@ struct JumpCase {
 };
 
 TEST(InstructionTablesTest, JumpsByPrefix) {
-  for (const JumpCase& jump : {JumpCase{"jmp loop", 0xC0, "loop"},
-                               JumpCase{"jmpa x", 0xC5, "x"},
-                               JumpCase{"jb x y", 0xC7, "x y"},
-                               JumpCase{"jne ", 0xC2, ""},
-                               JumpCase{"jmp", std::nullopt, ""},
-                               JumpCase{"jump x", std::nullopt, ""},
-                               JumpCase{"jz x", std::nullopt, ""}}) {
+  for (const JumpCase& jump :
+       {JumpCase{"jmp loop", 0xC0, "loop"}, JumpCase{"jmpa x", 0xC5, "x"},
+        JumpCase{"jb x y", 0xC7, "x y"}, JumpCase{"jne ", 0xC2, ""},
+        JumpCase{"jmp", std::nullopt, ""}, JumpCase{"jump x", std::nullopt, ""},
+        JumpCase{"jz x", std::nullopt, ""}}) {
     const auto found = lookupJump(jump.statement);
     ASSERT_EQ(found.has_value(), jump.opcode.has_value()) << jump.statement;
     if (found) {

@@ -23,12 +23,12 @@ std::vector<std::uint16_t> displacementsOf(const AsmState& state) {
 TEST(SecondPassTest, DisplacementsCountFromBehindTheJump) {
   Assembly assembly(
       "!codeseg\n"
-      "self: jmp self\n"   // 0: back to itself
-      "je next\n"          // 2: to the statement behind it
-      "next: nop\n"        // 4
-      "jc last\n"          // 5: forward over one byte
-      "nop\n"              // 7
-      "last: ret\n");      // 8
+      "self: jmp self\n"  // 0: back to itself
+      "je next\n"         // 2: to the statement behind it
+      "next: nop\n"       // 4
+      "jc last\n"         // 5: forward over one byte
+      "nop\n"             // 7
+      "last: ret\n");     // 8
   const AsmState& state = assembly.passes().state;
   EXPECT_EQ(displacementsOf(state), (std::vector<std::uint16_t>{0xFFFE, 0, 0, 1, 0, 0}));
   EXPECT_TRUE(state.errors.isEmpty());
@@ -54,8 +54,7 @@ TEST(SecondPassTest, MissingLabelsTakeTheLastResolvedTarget) {
       "jmp gone\n"     // 4: keeps target 2
       "jmp lost\n");   // 6
   const AsmState& state = assembly.passes().state;
-  EXPECT_EQ(displacementsOf(state),
-            (std::vector<std::uint16_t>{0xFFFE, 0xFFFE, 0xFFFC, 0xFFFA}));
+  EXPECT_EQ(displacementsOf(state), (std::vector<std::uint16_t>{0xFFFE, 0xFFFE, 0xFFFC, 0xFFFA}));
   EXPECT_EQ(errorsOf(state), (std::vector<LineError>{{5, ErrorCode::missingLabel},
                                                      {4, ErrorCode::missingLabel},
                                                      {2, ErrorCode::missingLabel}}));
@@ -63,8 +62,9 @@ TEST(SecondPassTest, MissingLabelsTakeTheLastResolvedTarget) {
 
 TEST(SecondPassTest, SecondPassErrorsStandBeforeFirstPassErrors) {
   Assembly assembly("frob\n!codeseg\njmp x\n");
-  EXPECT_EQ(errorsOf(assembly.passes().state),
-            (std::vector<LineError>{{3, ErrorCode::missingLabel}, {1, ErrorCode::unknownDefinition}}));
+  EXPECT_EQ(
+      errorsOf(assembly.passes().state),
+      (std::vector<LineError>{{3, ErrorCode::missingLabel}, {1, ErrorCode::unknownDefinition}}));
 }
 
 TEST(SecondPassTest, EmptyTargetIsLeftAlone) {
