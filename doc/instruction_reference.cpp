@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "translate/instruction_tables.h"
@@ -164,19 +165,29 @@ std::size_t firstDifferentLine(std::string_view a, std::string_view b, std::stri
   }
 }
 
-int check(const std::string& name) {
-  const std::optional<std::string> text = readFile(name);
+// The README's text and the place of its table, or none after saying what is wrong.
+std::optional<std::pair<std::string, Section>> readWithTable(const std::string& name) {
+  std::optional<std::string> text = readFile(name);
   if (!text) {
     std::cerr << name << ": cannot be read\n";
-    return 1;
+    return std::nullopt;
   }
   const std::optional<Section> section = findSection(*text);
   if (!section) {
     std::cerr << name << ": holds no instruction table between its markers\n";
+    return std::nullopt;
+  }
+  return std::make_pair(std::move(*text), *section);
+}
+
+int check(const std::string& name) {
+  const auto readme = readWithTable(name);
+  if (!readme) {
     return 1;
   }
+  const auto& [readmeText, section] = *readme;
   const std::string_view copy =
-      std::string_view(*text).substr(section->begin, section->end - section->begin);
+      std::string_view(readmeText).substr(section.begin, section.end - section.begin);
   const std::string expected = reference();
   if (copy == expected) {
     return 0;
@@ -191,19 +202,14 @@ int check(const std::string& name) {
 }
 
 int update(const std::string& name) {
-  std::optional<std::string> text = readFile(name);
-  if (!text) {
-    std::cerr << name << ": cannot be read\n";
+  auto readme = readWithTable(name);
+  if (!readme) {
     return 1;
   }
-  const std::optional<Section> section = findSection(*text);
-  if (!section) {
-    std::cerr << name << ": holds no instruction table between its markers\n";
-    return 1;
-  }
-  text->replace(section->begin, section->end - section->begin, reference());
+  auto& [readmeText, section] = *readme;
+  readmeText.replace(section.begin, section.end - section.begin, reference());
   std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  out << *text;
+  out << readmeText;
   out.close();
   if (!out) {
     std::cerr << name << ": cannot be written\n";
