@@ -1,17 +1,17 @@
-#include <csignal>
-#include <iostream>
+#include <sstream>
+#include <string>
 #include <string_view>
 #include <vector>
 
-#include "driver/local_clock.h"
+#include "driver/platform.h"
 #include "driver/run.h"
 
 int main(int argc, char** argv) {
-  // An output pipe whose reader has gone away is a write that fails, reported as such, not
-  // a signal that ends kelm halfway.
-  std::signal(SIGPIPE, SIG_IGN);
-  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  const int status = kelm::run(arguments, std::cout, kelm::localNow);
-  std::cout.flush();
+  kelm::prepareProcess();
+  const std::vector<std::string> names = kelm::commandLineArguments(argc, argv);
+  const std::vector<std::string_view> arguments(names.begin(), names.end());
+  std::ostringstream console;
+  const int status = kelm::run(arguments, console, kelm::localNow);
+  static_cast<void>(kelm::writeConsole(console.str()));
   return status;
 }

@@ -1,19 +1,20 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
 
-#include "driver/source_file.h"
+#include "driver/platform.h"
 #include "output/output_buffer.h"
 
 namespace kelm {
 
-// Creates the output file `name` (an existing one is emptied), lets `render` write it and
-// closes it. Gives false when the file cannot be created, when it would be the source
-// itself (under this name or through a link), or when a write or the close fails; the
-// source is never touched, and an incomplete regular file is not left behind.
+// Creates the output file `name`, lets `render` write it and finishes it. Gives false when
+// the file cannot be created, when it would be one of the files `taken` (under this name
+// or through a link), or when a write or the finishing fails; the files taken are never
+// touched, and an incomplete file is not left behind.
 [[nodiscard]] bool writeOutputFile(const std::string& name, OutputBuffer::Form form,
-                                   const FileIdentity& source,
+                                   std::span<const FileIdentity> taken,
                                    const std::function<void(OutputBuffer&)>& render);
 
 }  // namespace kelm

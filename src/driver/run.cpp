@@ -9,7 +9,7 @@
 #include "core/texts.h"
 #include "driver/command_line.h"
 #include "driver/output_file.h"
-#include "driver/source_file.h"
+#include "driver/platform.h"
 #include "output/binary_writer.h"
 #include "output/error_report_writer.h"
 #include "source/source_reader.h"
@@ -24,21 +24,24 @@ constexpr int kSuccess = 0;
 constexpr int kFailure = 1;
 
 int cannotOpen(std::ostream& console, std::string_view name) {
-  console << fillIn(texts::cannotOpenFile, {name});
+  console << fillIn(texts::cannotOpenFile, {consoleName(name)});
   return kFailure;
 }
 
 int assemble(const CommandLine& commandLine, std::ostream& console,
-             const std::function<ListingDate()>& now) {
+             const std::function<ListingDate()>& now, const RunObserver& assembled) {
   std::optional<SourceFile> source = readSourceFile(commandLine.sourceName);
   if (!source) {
     return cannotOpen(console, commandLine.sourceName);
   }
-  const FileIdentity sourceIdentity = source->identity;
+  const FileIdentity sourceIdentity[] = {source->identity};
   AsmSourceReader reader(std::move(source->bytes));
   AsmState state(reader);
   firstPass(state);
   secondPass(state);
+  if (assembled) {
+    assembled(state);
+  }
 
   if (commandLine.wantsListing() &&
       !writeOutputFile(
@@ -64,14 +67,14 @@ int assemble(const CommandLine& commandLine, std::ostream& console,
 }  // namespace
 
 int run(std::span<const std::string_view> arguments, std::ostream& console,
-        const std::function<ListingDate()>& now) {
+        const std::function<ListingDate()>& now, const RunObserver& assembled) {
   const std::optional<CommandLine> commandLine = parseCommandLine(arguments);
   if (!commandLine) {
     console << texts::usage.view();
     return kFailure;
   }
   try {
-    return assemble(*commandLine, console, now);
+    return assemble(*commandLine, console, now, assembled);
   } catch (const std::bad_alloc&) {
     // Every output being written has been removed on the way out.
     console << texts::outOfMemory.view();

@@ -10,7 +10,7 @@
 #include <iterator>
 #include <string>
 
-#include "driver/source_file.h"
+#include "driver/platform.h"
 #include "support/temp_directory.h"
 
 namespace kelm {
@@ -29,7 +29,7 @@ class OutputFileTest : public ::testing::Test {
 
   bool write(const fs::path& path, std::string_view bytes,
              OutputBuffer::Form form = OutputBuffer::Form::binary) {
-    return writeOutputFile(path.string(), form, source_.identity,
+    return writeOutputFile(path.string(), form, std::span<const FileIdentity>(&source_.identity, 1),
                            [&](OutputBuffer& out) { out.put(bytes); });
   }
 
@@ -99,13 +99,14 @@ TEST_F(OutputFileTest, WriteFailureIsAFailureAndLeavesNoFile) {
 
 TEST_F(OutputFileTest, AbandonedOutputIsRemoved) {
   const fs::path image = directory_ / "prog.bin";
-  EXPECT_THROW(static_cast<void>(writeOutputFile(image.string(), OutputBuffer::Form::binary,
-                                                 source_.identity,
-                                                 [](OutputBuffer& out) {
-                                                   out.put("partial");
-                                                   throw std::bad_alloc();
-                                                 })),
-               std::bad_alloc);
+  EXPECT_THROW(
+      static_cast<void>(writeOutputFile(image.string(), OutputBuffer::Form::binary,
+                                        std::span<const FileIdentity>(&source_.identity, 1),
+                                        [](OutputBuffer& out) {
+                                          out.put("partial");
+                                          throw std::bad_alloc();
+                                        })),
+      std::bad_alloc);
   EXPECT_FALSE(fs::exists(image));
 }
 

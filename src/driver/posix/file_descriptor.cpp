@@ -1,4 +1,4 @@
-#include "driver/file_descriptor.h"
+#include "driver/posix/file_descriptor.h"
 
 #include <unistd.h>
 

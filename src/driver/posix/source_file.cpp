@@ -1,12 +1,11 @@
-#include "driver/source_file.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "driver/file_descriptor.h"
+#include "driver/platform.h"
+#include "driver/posix/file_descriptor.h"
 
 namespace kelm {
 

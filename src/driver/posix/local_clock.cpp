@@ -1,6 +1,6 @@
-#include "driver/local_clock.h"
-
 #include <ctime>
+
+#include "driver/platform.h"
 
 namespace kelm {
 
