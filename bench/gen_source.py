@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """Writes kelm sources for the benchmark and for the large-source test.
 
-    gen_source.py SHAPE LINES [--gas] [-o FILE]
+    gen_source.py SHAPE LINES [--gas] [--names FILE] [-o FILE]
 
 SHAPE is one of the names below; LINES is the number of source lines (the realistic
 program has its own length and ignores it). With --gas the same shape is written for the
 GNU assembler (16-bit x86 with .code16: register moves, short jumps, .byte data), line for
 line, so that both assemblers see the same number of lines of the same kind.
+
+The shape "colliding" takes its label names from --names, one a line, as the program
+kelm_colliding_names prints them; "ordinary" is the same source with plain names.
 
 The output is the same for the same arguments: every choice comes from a fixed seed.
 """
@@ -132,6 +135,33 @@ def jumps(w, lines, _rng):
         w.add(f"l{i}: {JUMPS[i % len(JUMPS)][0]} {name}")
 
 
+JUMPS_AMONG_LABELS = 1000
+
+
+def labels_and_jumps(w, lines, names):
+    """Label-only lines, then jumps to labels spread over all of them."""
+    w.add("!codeseg")
+    count = lines - 1 - JUMPS_AMONG_LABELS
+    for name in names[:count]:
+        w.add(f"{name}:")
+    for i in range(JUMPS_AMONG_LABELS):
+        w.add(f"{JUMPS[i % len(JUMPS)][0]} {names[i * count // JUMPS_AMONG_LABELS]}")
+
+
+def colliding(w, lines, _rng, names):
+    """Label-only lines whose names crowd the slots of a table keyed by the standard
+    library's fixed hash, then jumps to them."""
+    if len(names) < lines - 1 - JUMPS_AMONG_LABELS:
+        sys.exit(f"colliding: {lines - 1 - JUMPS_AMONG_LABELS} names needed, "
+                 f"{len(names)} given")
+    labels_and_jumps(w, lines, names)
+
+
+def ordinary(w, lines, _rng):
+    """The colliding shape with the plain names l0, l1, ..."""
+    labels_and_jumps(w, lines, [f"l{i}" for i in range(lines)])
+
+
 def error_lines(code):
     """Lines that each raise the error of the given code."""
 
@@ -224,6 +254,8 @@ SHAPES = {
     "comments": comments,
     "long": long_lines,
     "mixed": mixed,
+    "colliding": colliding,
+    "ordinary": ordinary,
 }
 # The shapes that have a counterpart for the GNU assembler.
 GAS_SHAPES = ("realistic", "mixed")
@@ -234,12 +266,19 @@ def main():
     parser.add_argument("shape", choices=sorted(SHAPES))
     parser.add_argument("lines", type=int)
     parser.add_argument("--gas", action="store_true", help="write it for the GNU assembler")
+    parser.add_argument("--names", help="the label names of the colliding shape, one a line")
     parser.add_argument("-o", "--output", help="the file to write (default: standard output)")
     args = parser.parse_args()
     if args.gas and args.shape not in GAS_SHAPES:
         parser.error(f"--gas is for the shapes {', '.join(GAS_SHAPES)}")
+    if (args.shape == "colliding") != (args.names is not None):
+        parser.error("--names is for the colliding shape, which needs it")
     writer = Writer(args.gas)
-    SHAPES[args.shape](writer, args.lines, random.Random(1))
+    if args.names:
+        with open(args.names, encoding="ascii") as names:
+            colliding(writer, args.lines, None, names.read().split())
+    else:
+        SHAPES[args.shape](writer, args.lines, random.Random(1))
     text = writer.text()
     if args.output:
         with open(args.output, "w", encoding="ascii", newline="\n") as out:

@@ -1,7 +1,6 @@
 #include "translate/symbol_index.h"
 
 #include <bit>
-#include <functional>
 
 #include "core/asm_state.h"
 
@@ -9,39 +8,45 @@ namespace kelm {
 
 namespace {
 
-std::size_t hashOf(std::string_view name) {
-  return std::hash<std::string_view>{}(name);
+// Between a third and two thirds of the slots are taken.
+std::size_t slotCountFor(std::size_t symbols) {
+  return std::bit_ceil(symbols + symbols / 2 + 1);
+}
+
+std::uint32_t highHalf(std::uint64_t hash) {
+  return static_cast<std::uint32_t>(hash >> 32);
 }
 
 }  // namespace
 
-SymbolIndex::SymbolIndex(const ItemList<Symbol>& symbols)
-    : slots_(std::bit_ceil(std::size_t{2} * symbols.count() + 2), nullptr),
-      hashes_(slots_.size(), 0) {
+SymbolIndex::SymbolIndex(const ItemList<Symbol>& symbols) : SymbolIndex(symbols, randomSipKey()) {}
+
+SymbolIndex::SymbolIndex(const ItemList<Symbol>& symbols, const SipKey& key)
+    : symbols_(symbols), hash_(key), slots_(slotCountFor(symbols.storedCount())) {
   const std::size_t mask = slots_.size() - 1;
-  for (const Symbol* symbol = symbols.first(); symbol != nullptr;
-       symbol = static_cast<const Symbol*>(symbol->next)) {
-    const std::size_t hash = hashOf(symbol->name);
-    const auto shortHash = static_cast<std::uint32_t>(hash);
+  // Labels are only ever pushed at the front, so they were stored oldest first: a later
+  // definition of a name takes the slot of the earlier one.
+  for (std::size_t place = 0; place < symbols.storedCount(); ++place) {
+    const std::string_view name = symbols.stored(place).name;
+    const std::uint64_t hash = hash_(name);
     std::size_t slot = hash & mask;
-    while (slots_[slot] != nullptr &&
-           (hashes_[slot] != shortHash || slots_[slot]->name != symbol->name)) {
+    while (slots_[slot].place != 0 && (slots_[slot].hashHigh != highHalf(hash) ||
+                                       symbols.stored(slots_[slot].place - 1).name != name)) {
       slot = (slot + 1) & mask;
     }
-    if (slots_[slot] == nullptr) {  // an older definition of a name already here is hidden
-      slots_[slot] = symbol;
-      hashes_[slot] = shortHash;
-    }
+    slots_[slot] = {static_cast<std::uint32_t>(place + 1), highHalf(hash)};
   }
 }
 
 const Symbol* SymbolIndex::find(std::string_view name) const {
   const std::size_t mask = slots_.size() - 1;
-  const std::size_t hash = hashOf(name);
-  const auto shortHash = static_cast<std::uint32_t>(hash);
-  for (std::size_t slot = hash & mask; slots_[slot] != nullptr; slot = (slot + 1) & mask) {
-    if (hashes_[slot] == shortHash && slots_[slot]->name == name) {
-      return slots_[slot];
+  const std::uint64_t hash = hash_(name);
+  for (std::size_t slot = hash & mask; slots_[slot].place != 0; slot = (slot + 1) & mask) {
+    if (slots_[slot].hashHigh == highHalf(hash)) {
+      const Symbol& symbol = symbols_.stored(slots_[slot].place - 1);
+      if (symbol.name == name) {
+        return &symbol;
+      }
     }
   }
   return nullptr;

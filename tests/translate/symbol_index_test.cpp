@@ -31,6 +31,31 @@ TEST(SymbolIndexTest, FindsTheNewestDefinitionOfEveryName) {
   }
 }
 
+// Whatever the key, every name gives the same symbol: only the slots differ.
+TEST(SymbolIndexTest, WhatIsFoundDoesNotDependOnTheKey) {
+  Assembly assembly("");
+  AsmState& state = assembly.state;
+  for (int i = 0; i < 3000; ++i) {
+    state.defineSymbol("k" + std::to_string(i % 1000), static_cast<std::uint16_t>(i), i % 2 == 0,
+                       static_cast<std::uint32_t>(i + 1));
+  }
+  const SymbolIndex zeroKey(state.symbols, SipKey{});
+  const SymbolIndex otherKey(state.symbols, SipKey{0x0123456789abcdefULL, 0xfedcba9876543210ULL});
+  const SymbolIndex randomKey(state.symbols);
+  for (int i = 0; i < 1100; ++i) {
+    const std::string name = "k" + std::to_string(i);
+    const Symbol* found = zeroKey.find(name);
+    EXPECT_EQ(found, otherKey.find(name)) << name;
+    EXPECT_EQ(found, randomKey.find(name)) << name;
+    if (i < 1000) {
+      ASSERT_NE(found, nullptr) << name;
+      EXPECT_EQ(found->line, static_cast<std::uint32_t>(2000 + i + 1)) << name;
+    } else {
+      EXPECT_EQ(found, nullptr) << name;
+    }
+  }
+}
+
 TEST(SymbolIndexTest, MissingNameLeavesTheAddress) {
   Assembly assembly("");
   assembly.state.defineSymbol("here", 5, false, 1);
