@@ -129,7 +129,7 @@ void checkImage(std::string_view image, const AsmState& state) {
   check(image.size() == 9 + dataSize + codeSize, "the size fields equal the bytes that follow");
 }
 
-void checkReport(std::string_view report, const AsmState& state, std::uint32_t lastLine) {
+void checkReport(std::string_view report, const AsmState& state, std::uint64_t lastLine) {
   const std::vector<std::string_view> lines = textLines(report);
   check(lines.size() == errorCount(state), "the report has one line for every error");
   for (std::string_view line : lines) {
@@ -297,7 +297,7 @@ void assemble(const std::string& source) {
   const std::vector<std::string> texts = normalisedLines(source);
   check(image == imageBefore, "the listing changes nothing that the image shows");
   checkImage(image, state);
-  checkReport(report, state, static_cast<std::uint32_t>(texts.size()));
+  checkReport(report, state, static_cast<std::uint64_t>(texts.size()));
   checkListing(listing, state, texts);
 }
 

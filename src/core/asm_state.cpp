@@ -10,16 +10,16 @@ AsmState::AsmState(AsmSourceReader& reader) : reader(reader) {
 }
 
 void AsmState::defineSymbol(std::string_view name, std::uint16_t address, bool isData,
-                            std::uint32_t line) {
+                            std::uint64_t line) {
   symbols.pushFront(Symbol(names.store(name), static_cast<std::uint8_t>(address & 0xFF),
                            static_cast<std::uint8_t>(address >> 8), line, isData));
 }
 
-void AsmState::raiseError(ErrorCode code, std::uint32_t line) {
+void AsmState::raiseError(ErrorCode code, std::uint64_t line) {
   errors.pushFront(ErrorEntry(line, code));
 }
 
-std::uint32_t errorCount(const AsmState& state) {
+std::uint64_t errorCount(const AsmState& state) {
   return state.errors.count();
 }
 

@@ -32,7 +32,7 @@ void putDecimal(OutputBuffer& out, std::uint32_t value) {
   out.put(NumberText::decimal(value).view());
 }
 
-void putLineNumber(OutputBuffer& out, std::uint32_t line) {
+void putLineNumber(OutputBuffer& out, std::uint64_t line) {
   putRightAligned(out, NumberText::decimal(line).view(), kLineNumberWidth);
 }
 
@@ -91,7 +91,7 @@ void putTrailer(OutputBuffer& out, const AsmState& state) {
   out.put("\n\n");
 }
 
-void putErrorLine(OutputBuffer& out, std::uint32_t line, ErrorCode code, std::string_view text) {
+void putErrorLine(OutputBuffer& out, std::uint64_t line, ErrorCode code, std::string_view text) {
   putLineNumber(out, line);
   out.put(' ');
   out.put(texts::errorLabel);
@@ -120,7 +120,7 @@ void putCodeLine(OutputBuffer& out, const CodeItem& item, std::string_view text)
 
 // The data values of a line in rows of eight. The first row carries the line's number, the
 // address of its first value and its text; further rows carry values only.
-void putDataLines(OutputBuffer& out, std::uint32_t line, const DataByte& first,
+void putDataLines(OutputBuffer& out, std::uint64_t line, const DataByte& first,
                   ListCursor<DataByte>& dataCursor, std::uint16_t& dataAddress,
                   std::string_view text) {
   putLineNumber(out, line);
@@ -161,7 +161,7 @@ void putDataLines(OutputBuffer& out, std::uint32_t line, const DataByte& first,
   }
 }
 
-void putPlainLine(OutputBuffer& out, std::uint32_t line, std::string_view text) {
+void putPlainLine(OutputBuffer& out, std::uint64_t line, std::string_view text) {
   putLineNumber(out, line);
   out.put("\t\t\t\t\t\t");
   out.put(text);
@@ -183,7 +183,7 @@ void writeListing(AsmState& state, std::string_view listingName, const ListingDa
   state.reader.rewind();
   do {
     readNormalisedLine(state.reader, text);
-    const std::uint32_t line = state.reader.lineNumber();
+    const std::uint64_t line = state.reader.lineNumber();
     if (const auto code = errorsByLine.findErrorOfLine(line)) {
       putErrorLine(out, line, *code, text);
     } else if (const CodeItem* item = findCodeOfLine(state.codeCursor, line)) {

@@ -2,7 +2,8 @@
 
 namespace kelm {
 
-SourceReader::SourceReader(std::string fileBytes) : file_(std::move(fileBytes)) {}
+SourceReader::SourceReader(std::string fileBytes, std::uint64_t linesBefore)
+    : file_(std::move(fileBytes)), linesBefore_(linesBefore), lineCount_(linesBefore) {}
 
 SourceReader& SourceReader::readLine(std::string& line) {
   lineStart_ = file_.tell();
@@ -39,7 +40,7 @@ void SourceReader::unreadLine() {
 
 void SourceReader::rewind() {
   inWord_ = false;
-  lineCount_ = 0;
+  lineCount_ = linesBefore_;
   file_.seek(0);
 }
 

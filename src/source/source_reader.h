@@ -17,8 +17,10 @@ inline constexpr char kEndOfFileMark = '\xFF';
 // line of the file being 1.
 class SourceReader {
  public:
-  // The reader works on the bytes of the source file, read once by the caller.
-  explicit SourceReader(std::string fileBytes);
+  // The reader works on the bytes of the source file, read once by the caller. Its first
+  // line is numbered linesBefore + 1: a reader over the rest of a text whose earlier lines
+  // were counted elsewhere goes on with their numbers.
+  explicit SourceReader(std::string fileBytes, std::uint64_t linesBefore = 0);
   virtual ~SourceReader() = default;
   SourceReader(const SourceReader&) = delete;
   SourceReader& operator=(const SourceReader&) = delete;
@@ -34,8 +36,9 @@ class SourceReader {
   void rewind();
   // Whether a read has met the end of the file since the last seek.
   bool atEnd() const { return file_.endOfFile(); }
-  // The number of lines read, which is the number of the line read last.
-  std::uint32_t lineNumber() const { return lineCount_; }
+  // The number of lines read, which is the number of the line read last, counted in 64 bits
+  // so that no source has more lines than it can count.
+  std::uint64_t lineNumber() const { return lineCount_; }
   // Discards characters up to the given one and leaves that one to be read next; at the end
   // of the file it stops there.
   void skipTo(char c);
@@ -60,7 +63,8 @@ class SourceReader {
   TextModeStream file_;
   bool inWord_ = false;
   bool savedInWord_ = false;
-  std::uint32_t lineCount_ = 0;
+  std::uint64_t linesBefore_;
+  std::uint64_t lineCount_;
   std::size_t lineStart_ = 0;
 };
 

@@ -15,7 +15,7 @@ constexpr std::uint32_t kJumpSize = 2;
 // Appends a statement of `size` bytes, when the code segment has room for it.
 void storeStatement(AsmState& state, std::uint32_t size, std::uint8_t extraBytes,
                     std::uint8_t opcode, std::uint8_t operand, std::string_view target,
-                    std::uint32_t line) {
+                    std::uint64_t line) {
   if (!hasRoom(state.codeCounter, size)) {
     state.raiseError(ErrorCode::segmentOverflow, line);
     return;
@@ -28,7 +28,7 @@ void storeStatement(AsmState& state, std::uint32_t size, std::uint8_t extraBytes
 }  // namespace
 
 void handleCodeLine(AsmState& state, std::string_view line) {
-  const std::uint32_t lineNumber = state.reader.lineNumber();
+  const std::uint64_t lineNumber = state.reader.lineNumber();
   std::string_view statement = line;
   // The label is defined before the statement is looked at, so it stays when the
   // statement is wrong.

@@ -1,6 +1,8 @@
 #include "translate/symbol_index.h"
 
 #include <bit>
+#include <limits>
+#include <new>
 
 #include "core/asm_state.h"
 
@@ -23,6 +25,10 @@ SymbolIndex::SymbolIndex(const ItemList<Symbol>& symbols) : SymbolIndex(symbols,
 
 SymbolIndex::SymbolIndex(const ItemList<Symbol>& symbols, const SipKey& key)
     : symbols_(symbols), hash_(key), slots_(slotCountFor(symbols.storedCount())) {
+  // A slot names its symbol in 32 bits: more labels would need over 128 GiB of records.
+  if (symbols.storedCount() >= std::numeric_limits<std::uint32_t>::max()) {
+    throw std::bad_alloc();
+  }
   const std::size_t mask = slots_.size() - 1;
   // Labels are only ever pushed at the front, so they were stored oldest first: a later
   // definition of a name takes the slot of the earlier one.

@@ -160,6 +160,21 @@ TEST(ListingWriterTest, LabelOnlyAndLinesAfterEndsegArePlain) {
   EXPECT_EQ(body[3], "   4\t\t\t\t\t\tfrob");
 }
 
+// Line numbers past 2^32 are written whole, in every kind of line: the reader counts on
+// from 2^32 + 2, so no source of four thousand million lines is needed.
+TEST(ListingWriterTest, LineNumbersPastThirtyTwoBitsAreWrittenWhole) {
+  Assembly assembly("!dataseg\nv 5\n!codeseg\nnop\nld cx\n", 4294967298u);
+  constexpr Cp866Text error{u8"4294967303 Ошибка : Неверная команда\t\t\tld cx"};
+  EXPECT_EQ(bodyOf(assembly.passes().state), (std::vector<std::string>{
+                                                 "4294967299\t\t\t\t\t\t!dataseg",
+                                                 "4294967300    0\t 5 \t\t\t\tv 5",
+                                                 "4294967301\t\t\t\t\t\t!codeseg",
+                                                 "4294967302    0\t 0\t\t\t\tnop",
+                                                 std::string(error.view()),
+                                                 "4294967304\t\t\t\t\t\t",
+                                             }));
+}
+
 TEST(ListingWriterTest, DisplacementShowsAtMostTwoOfFourDigits) {
   Assembly assembly("a\nb\nc\nd\ne\nf\n");
   AsmState& state = assembly.state;

@@ -18,7 +18,7 @@ const std::string kMark(1, kEndOfFileMark);
 
 struct ReadResult {
   std::string text;
-  std::uint32_t line;
+  std::uint64_t line;
   bool atEnd;
   bool operator==(const ReadResult&) const = default;
   friend std::ostream& operator<<(std::ostream& out, const ReadResult& r) {
