@@ -116,6 +116,77 @@ def realistic(w, _lines, rng):
     w.add("!endseg", "")
 
 
+VALID_FILL = 63570  # about 97 % of a segment
+
+
+def valid(w, lines, rng):
+    """A program without an error of any line: its data and code segment each filled to
+    about 97 % (data lines of sixteen values, statements with labels and jumps forwards and
+    backwards), and the rest of its lines, spread among them, label-only lines, comment lines
+    and blank lines in equal parts (a comment in place of a label in the data section). At any line count the statements are the same; only the
+    number of those other lines grows."""
+    body = []  # (kelm line, GNU line), the statements in order
+    data = 0
+    index = 0
+    while data < VALID_FILL:
+        values = [rng.randrange(256) for _ in range(min(16, VALID_FILL - data))]
+        items = [[str(v), f"0{v:x}h", f"{v:o}o", f"{v:b}n"][rng.randrange(4)] for v in values]
+        body.append((f"t{index} " + " ".join(items),
+                     f"t{index}: .byte " + ",".join(map(str, values))))
+        data += len(values)
+        index += 1
+    data_lines = len(body)
+    code = 0
+    label = 0
+    statement = 0
+    while code < VALID_FILL:
+        if statement % 8 == 0:
+            prefix_kelm, prefix_gas = f"s{label}: ", f"s{label}: "
+            label += 1
+        else:
+            prefix_kelm = prefix_gas = "  "
+        kind = rng.randrange(10)
+        if kind < 2 and label > 2:
+            target = label - rng.randrange(1, 3) if kind == 0 else label + rng.randrange(0, 2)
+            kelm_jump, gas_jump = rng.choice(JUMPS)
+            kelm_text, gas_text, size = f"{kelm_jump} s{target}", f"{gas_jump} s{target}", 2
+        elif kind < 4:
+            (kelm_text, gas_text), size = rng.choice(TWO_BYTES), 2
+        else:
+            (kelm_text, gas_text), size = rng.choice(ONE_BYTE), 1
+        body.append((prefix_kelm + kelm_text, prefix_gas + gas_text))
+        code += size
+        statement += 1
+    # Every label that a forward jump names.
+    body += [(f"s{extra}:", f"s{extra}:") for extra in range(label, label + 2)]
+    directives = 5  # stack, data, code, end, and the closing comment
+    others = max(0, lines - len(body) - directives)
+    # Where each of the other lines goes: behind the statement of that number.
+    places = sorted(rng.randrange(len(body)) for _ in range(others))
+    w.add("!stackseg 100h", ".code16")
+    w.add("!dataseg", ".data")
+    other = 0
+    at = 0
+    for number, (kelm_line, gas_line) in enumerate(body):
+        if number == data_lines:
+            w.add("!codeseg", ".text")
+        w.add(kelm_line, gas_line)
+        while at < len(places) and places[at] == number:
+            kind = other % 3
+            if kind == 0 and number >= data_lines:  # a label alone is a code line
+                w.add(f"x{other}:", f"x{other}:")
+            elif kind == 0:
+                w.comment(f"data {other}")
+            elif kind == 1:
+                w.comment(f"note {other}")
+            else:
+                w.add("")
+            other += 1
+            at += 1
+    w.comment("end of the program")
+    w.add("!endseg", "")
+
+
 def labels(w, lines, _rng):
     """A code section of label-only lines, every label a new name."""
     w.add("!codeseg")
@@ -254,11 +325,12 @@ SHAPES = {
     "comments": comments,
     "long": long_lines,
     "mixed": mixed,
+    "valid": valid,
     "colliding": colliding,
     "ordinary": ordinary,
 }
 # The shapes that have a counterpart for the GNU assembler.
-GAS_SHAPES = ("realistic", "mixed")
+GAS_SHAPES = ("realistic", "mixed", "valid")
 
 
 def main():

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <type_traits>
@@ -84,12 +83,6 @@ class ItemList {
   }
 
   Record* first() const { return static_cast<Record*>(first_); }
-
-  // The records in the order they were stored, unlinked ones included, for an index that
-  // refers to a record by its place in 32 bits rather than by its address. A list filled by
-  // pushFront() alone holds them in the reverse of its own order.
-  std::size_t storedCount() const { return storage_.size(); }
-  const Record& stored(std::size_t place) const { return storage_[place]; }
 
   // Set once popFront() or a cursor's step() met the empty list; never cleared.
   bool failed() const { return failed_; }

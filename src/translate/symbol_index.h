@@ -11,33 +11,37 @@ namespace kelm {
 
 struct Symbol;
 
-// The labels of an assembly by name, for the label search of the second pass. A name
-// defined more than once gives its newest definition, as a walk of the symbols from the
-// newest gives it.
+// The labels that the jumps of an assembly name, each with its newest definition, as a walk
+// of the symbols from the newest gives it. Only the names wanted are indexed: one walk of
+// the symbols finds them all, whatever the number of labels, and the table stays as small as
+// the number of jumps.
 //
-// The slot of a name comes from a hash keyed afresh for every index, so no choice of names
-// can make them crowd into a few slots and turn every search into a walk over all of them.
-// What the index finds never depends on the key.
+// A name's slot comes from a hash keyed afresh for every index, so no choice of names can
+// make them crowd into a few slots and turn every search into a walk over all of them. What
+// the index finds never depends on the key.
 class SymbolIndex {
  public:
-  explicit SymbolIndex(const ItemList<Symbol>& symbols);
-  SymbolIndex(const ItemList<Symbol>& symbols, const SipKey& key);
+  SymbolIndex(const ItemList<Symbol>& symbols, const std::vector<std::string_view>& wanted);
+  SymbolIndex(const ItemList<Symbol>& symbols, const std::vector<std::string_view>& wanted,
+              const SipKey& key);
 
+  // The newest definition of a wanted name; none for a name that is not defined or was not
+  // wanted.
   const Symbol* find(std::string_view name) const;
 
  private:
-  // A slot of the table: the place of its symbol in the list's storage plus one (0 for an
-  // empty slot), and the high half of its name's hash, so that a search looks at a symbol
-  // only when that half matches.
-  struct Slot {
-    std::uint32_t place = 0;
-    std::uint32_t hashHigh = 0;
+  struct Entry {
+    std::string_view name;
+    const Symbol* symbol = nullptr;
   };
 
-  // Open addressing over a power of two of slots.
-  const ItemList<Symbol>& symbols_;
+  // Where the name's entry is, or the empty slot where it would go.
+  std::size_t slotOf(std::string_view name) const;
+
   KeyedHash hash_;
-  std::vector<Slot> slots_;
+  std::vector<Entry> entries_;  // one for every distinct wanted name
+  // Open addressing over a power of two of slots: an entry's place plus one, or 0.
+  std::vector<std::uint32_t> slots_;
 };
 
 // Sets `targetAddress` to the address of the label and gives true, or leaves it and gives
