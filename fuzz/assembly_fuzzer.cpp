@@ -148,10 +148,9 @@ void checkReport(std::string_view report, const AsmState& state, std::uint64_t l
 std::vector<std::string> normalisedLines(const std::string& source) {
   AsmSourceReader reader(source);
   std::vector<std::string> lines;
-  std::string line;
+  std::string buffer;
   do {
-    readNormalisedLine(reader, line);
-    lines.push_back(line);
+    lines.emplace_back(readNormalisedLine(reader, buffer));
   } while (!reader.atEnd());
   return lines;
 }

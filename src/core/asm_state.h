@@ -81,10 +81,13 @@ struct AsmState {
 
   // Pushes a label at the front of symbols.
   void defineSymbol(std::string_view name, std::uint16_t address, bool isData, std::uint64_t line);
+  // A name that lasts as long as the state: the name itself when it lies in the source as
+  // the reader keeps it, otherwise a copy in names.
+  std::string_view keepName(std::string_view name);
   // Pushes an error at the front of errors.
   void raiseError(ErrorCode code, std::uint64_t line);
 
-  NamePool names;  // the texts that symbols and jump targets refer to
+  NamePool names;  // the texts of symbols and jump targets that the source does not hold
   ItemList<CodeItem> codeItems;
   ItemList<Symbol> symbols;
   ItemList<DataByte> dataBytes;

@@ -179,10 +179,10 @@ void writeListing(AsmState& state, std::string_view listingName, const ListingDa
   state.dataCursor.reset();
   // The data address runs over the values shown; those of error lines are not counted.
   std::uint16_t dataAddress = 0;
-  std::string text;
+  std::string buffer;
   state.reader.rewind();
   do {
-    readNormalisedLine(state.reader, text);
+    const std::string_view text = readNormalisedLine(state.reader, buffer);
     const std::uint64_t line = state.reader.lineNumber();
     if (const auto code = errorsByLine.findErrorOfLine(line)) {
       putErrorLine(out, line, *code, text);

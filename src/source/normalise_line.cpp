@@ -56,9 +56,13 @@ void normaliseLine(std::string& text) {
   }
 }
 
-void readNormalisedLine(SourceReader& reader, std::string& line) {
-  reader.readLine(line);
-  normaliseLine(line);
+std::string_view readNormalisedLine(SourceReader& reader, std::string& buffer) {
+  if (const std::optional<std::string_view> kept = reader.readKeptLine()) {
+    return *kept;
+  }
+  reader.readLine(buffer);
+  normaliseLine(buffer);
+  return reader.keepLine(buffer);
 }
 
 }  // namespace kelm

@@ -1,5 +1,7 @@
 #include "source/source_reader.h"
 
+#include <functional>
+
 namespace kelm {
 
 SourceReader::SourceReader(std::string fileBytes, std::uint64_t linesBefore)
@@ -30,6 +32,46 @@ void SourceReader::readText(std::string& line) {
       return;
     }
   }
+}
+
+std::optional<std::string_view> SourceReader::readKeptLine() {
+  const std::size_t start = file_.tell();
+  if (start >= keptEnd_) {
+    return std::nullopt;
+  }
+  const std::string_view text = file_.text();
+  // A kept line ends with its line feed; its text ends at a NUL or at that line feed.
+  const std::size_t lineFeed = text.find('\n', start);
+  const std::string_view line = text.substr(start, lineFeed - start);
+  const std::string_view kept = line.substr(0, line.find('\0'));
+  lineStart_ = start;
+  savedInWord_ = inWord_;
+  inWord_ = false;  // as after the dropped line feed
+  file_.seek(lineFeed + 1);
+  ++lineCount_;
+  return kept;
+}
+
+std::string_view SourceReader::keepLine(std::string_view text) {
+  const std::size_t end = file_.tell();
+  const std::string_view source = file_.text();
+  if (!keepsLines() || lineStart_ < keptEnd_ || end == lineStart_ || file_.endOfFile() ||
+      source[end - 1] != '\n' || text.size() > end - 1 - lineStart_) {
+    return text;
+  }
+  file_.overwrite(lineStart_, text);
+  if (lineStart_ + text.size() < end - 1) {
+    file_.overwrite(lineStart_ + text.size(), std::string_view("\0", 1));
+  }
+  keptEnd_ = end;
+  return file_.text().substr(lineStart_, text.size());
+}
+
+bool SourceReader::holds(std::string_view text) const {
+  const std::string_view source = file_.text();
+  const std::less_equal<const char*> notAfter;
+  return notAfter(source.data(), text.data()) &&
+         notAfter(text.data() + text.size(), source.data() + source.size());
 }
 
 void SourceReader::unreadLine() {

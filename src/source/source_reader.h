@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "source/text_mode_stream.h"
 
@@ -43,6 +45,21 @@ class SourceReader {
   // of the file it stops there.
   void skipTo(char c);
 
+  // A reader whose filter is known can keep what its caller made of a line, normalised, in
+  // place of the line's own bytes, which it never needs again: the text is never longer than
+  // the line. A line read again, given back or after a rewind, then gives the kept text as it
+  // is, and views of it stay valid as long as the reader. Only lines that end with a line
+  // feed are kept.
+  //
+  // Gives the kept text of the next line and counts the line as readLine() does, or none
+  // when that line has not been kept; the caller then reads it with readLine().
+  std::optional<std::string_view> readKeptLine();
+  // Keeps `text` for the line read last by readLine(), when this reader keeps lines and the
+  // line fits; gives a view of the kept text, or `text` itself.
+  std::string_view keepLine(std::string_view text);
+  // Whether the view lies in the reader's own text, and so stays valid as long as the reader.
+  bool holds(std::string_view text) const;
+
  protected:
   enum class CharAction { keep, drop };
 
@@ -52,6 +69,10 @@ class SourceReader {
   // it once for every line. This version asks filterChar() about every character; a reader
   // that knows its own filter may override it with a faster reading of the same rules.
   virtual void readText(std::string& line);
+
+  // Whether keepLine() keeps lines: only for a filter whose texts hold no line feed and no
+  // NUL byte, so that a kept text ends at the first of them.
+  virtual bool keepsLines() const { return false; }
 
   bool inWord() const { return inWord_; }
   void setInWord(bool inWord) { inWord_ = inWord; }
@@ -66,6 +87,7 @@ class SourceReader {
   std::uint64_t linesBefore_;
   std::uint64_t lineCount_;
   std::size_t lineStart_ = 0;
+  std::size_t keptEnd_ = 0;  // the lines before this position of the text are kept
 };
 
 // The assembler's reader: its filter lowercases ASCII letters, collapses runs of blanks and
@@ -78,6 +100,7 @@ class AsmSourceReader final : public SourceReader {
   CharAction filterChar(char& c) override;
   // The same filter, applied to a line at a time.
   void readText(std::string& line) override;
+  bool keepsLines() const override { return true; }
 };
 
 }  // namespace kelm

@@ -27,6 +27,11 @@ class TextModeStream {
   std::size_t tell() const { return position_; }
   // The whole text as the stream delivers it.
   std::string_view text() const { return text_; }
+  // Writes over the text from `position` on, within its size; a reader keeps what it made
+  // of a line there (SourceReader::keepLine).
+  void overwrite(std::size_t position, std::string_view bytes) {
+    text_.replace(position, bytes.size(), bytes);
+  }
 
   // Every seek clears the end-of-file indicator.
   void seek(std::size_t position) {

@@ -21,7 +21,7 @@ void storeStatement(AsmState& state, std::uint32_t size, std::uint8_t extraBytes
     return;
   }
   state.codeItems.append(
-      CodeItem(line, state.codeCounter, extraBytes, opcode, operand, 0, state.names.store(target)));
+      CodeItem(line, state.codeCounter, extraBytes, opcode, operand, 0, state.keepName(target)));
   state.codeCounter = static_cast<std::uint16_t>(state.codeCounter + size);
 }
 
