@@ -1,5 +1,6 @@
 #include "source/source_reader.h"
 
+#include <array>
 #include <functional>
 
 namespace kelm {
@@ -41,9 +42,12 @@ std::optional<std::string_view> SourceReader::readKeptLine() {
   }
   const std::string_view text = file_.text();
   // A kept line ends with its line feed; its text ends at a NUL or at that line feed.
-  const std::size_t lineFeed = text.find('\n', start);
-  const std::string_view line = text.substr(start, lineFeed - start);
-  const std::string_view kept = line.substr(0, line.find('\0'));
+  std::size_t end = start;
+  while (text[end] != '\0' && text[end] != '\n') {
+    ++end;
+  }
+  const std::string_view kept = text.substr(start, end - start);
+  const std::size_t lineFeed = text[end] == '\n' ? end : text.find('\n', end);
   lineStart_ = start;
   savedInWord_ = inWord_;
   inWord_ = false;  // as after the dropped line feed
@@ -130,51 +134,73 @@ SourceReader::CharAction AsmSourceReader::filterChar(char& c) {
   }
 }
 
+namespace {
+
+// What the assembler's filter does with a byte; a NUL or a ";" ends what the line stores.
+enum class ByteKind : unsigned char { kept, capital, blank, stop };
+
+constexpr std::array<ByteKind, 256> kByteKinds = [] {
+  std::array<ByteKind, 256> kinds{};
+  for (int c = 'A'; c <= 'Z'; ++c) {
+    kinds[static_cast<std::size_t>(c)] = ByteKind::capital;
+  }
+  kinds[' '] = ByteKind::blank;
+  kinds['\t'] = ByteKind::blank;
+  kinds[';'] = ByteKind::stop;
+  kinds['\0'] = ByteKind::stop;
+  return kinds;
+}();
+
+}  // namespace
+
 // filterChar() applied to a whole line at once, which leaves the same text, stream position,
 // end-of-file indicator and word flag as the base's loop: the line's words run to its first
 // ";" or to its line feed; behind a ";" everything up to the line feed is skipped; the line
 // feed is dropped; a line that meets the end of the file without a comment stores the
-// end-of-file mark, which counts as a character of a word.
+// end-of-file mark, which counts as a character of a word. A NUL ends the text: what
+// follows it is read but not kept.
 void AsmSourceReader::readText(std::string& line) {
   TextModeStream& file = stream();
   const std::string_view text = file.text();
   const std::size_t start = file.tell();
   const std::size_t lineFeed = text.find('\n', start);
-  const std::size_t end = lineFeed == std::string_view::npos ? text.size() : lineFeed;
-  const std::size_t semicolon = text.substr(start, end - start).find(';');
-  const bool comment = semicolon != std::string_view::npos;
-  const std::string_view words = text.substr(start, comment ? semicolon : end - start);
+  const bool metEnd = lineFeed == std::string_view::npos;
+  const std::size_t end = metEnd ? text.size() : lineFeed;
 
   bool word = inWord();
-  line.resize(words.size() + 1);  // room for every character and the end-of-file mark
+  line.resize(end - start + 1);  // room for every character and the end-of-file mark
   char* stored = line.data();
-  for (char c : words) {
-    if (c == ' ' || c == '\t') {
-      if (!word) {
-        continue;
-      }
-      c = ' ';
-      word = false;
-    } else {
-      if (c >= 'A' && c <= 'Z') {
-        c = static_cast<char>(c + ('a' - 'A'));
-      }
+  std::size_t at = start;
+  for (; at < end; ++at) {
+    const char c = text[at];
+    const ByteKind kind = kByteKinds[static_cast<unsigned char>(c)];
+    if (kind == ByteKind::kept) {
+      *stored++ = c;
       word = true;
+    } else if (kind == ByteKind::capital) {
+      *stored++ = static_cast<char>(c + ('a' - 'A'));
+      word = true;
+    } else if (kind == ByteKind::blank) {
+      if (word) {
+        *stored++ = ' ';
+        word = false;
+      }
+    } else {
+      break;
     }
-    *stored++ = c;
   }
-  const bool metEnd = lineFeed == std::string_view::npos;
+  const bool textEnded = at < end && text[at] == '\0';
+  const bool comment =
+      at < end && (!textEnded || text.substr(at, end - at).find(';') != std::string_view::npos);
   if (metEnd && !comment) {
-    *stored++ = kEndOfFileMark;
+    if (!textEnded) {
+      *stored++ = kEndOfFileMark;
+    }
     word = true;
   } else {
     word = false;  // after a comment, or at the dropped line feed
   }
   line.resize(static_cast<std::size_t>(stored - line.data()));
-  // A NUL ends the text: what follows it was read but is not kept.
-  if (const std::size_t nul = line.find('\0'); nul != std::string::npos) {
-    line.resize(nul);
-  }
   setInWord(word);
   file.seek(metEnd ? text.size() : lineFeed + 1);
   if (metEnd) {

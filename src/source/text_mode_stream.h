@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -30,7 +31,7 @@ class TextModeStream {
   // Writes over the text from `position` on, within its size; a reader keeps what it made
   // of a line there (SourceReader::keepLine).
   void overwrite(std::size_t position, std::string_view bytes) {
-    text_.replace(position, bytes.size(), bytes);
+    std::copy(bytes.begin(), bytes.end(), text_.begin() + static_cast<std::ptrdiff_t>(position));
   }
 
   // Every seek clears the end-of-file indicator.

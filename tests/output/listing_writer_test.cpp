@@ -175,6 +175,18 @@ TEST(ListingWriterTest, LineNumbersPastThirtyTwoBitsAreWrittenWhole) {
                                              }));
 }
 
+// Line after line the number gains a digit at each power of ten.
+TEST(ListingWriterTest, LineNumbersCountThroughEveryPowerOfTen) {
+  Assembly assembly(std::string(100000, '\n'));
+  const std::vector<std::string> body = bodyOf(assembly.passes().state);
+  ASSERT_EQ(body.size(), 100001u);
+  for (std::size_t line = 1; line <= body.size(); ++line) {
+    std::string number = std::to_string(line);
+    number.insert(0, number.size() < 4 ? 4 - number.size() : 0, ' ');
+    ASSERT_EQ(body[line - 1], number + "\t\t\t\t\t\t") << line;
+  }
+}
+
 TEST(ListingWriterTest, DisplacementShowsAtMostTwoOfFourDigits) {
   Assembly assembly("a\nb\nc\nd\ne\nf\n");
   AsmState& state = assembly.state;
