@@ -7,15 +7,14 @@
 
 #include "core/error_code.h"
 #include "core/fill_in.h"
+#include "support/outputs.h"
 
 namespace kelm {
 namespace {
 
-// The bytes of a text in code page 866, written out by hand.
-std::string bytes(std::initializer_list<unsigned char> codes) {
-  return std::string(codes.begin(), codes.end());
-}
+using test::bytes;
 
+// The bytes of a text in code page 866, written out by hand.
 TEST(TextsTest, CyrillicLettersTakeTheirCodePage866Bytes) {
   // А Я а п р я Ё ё
   constexpr Cp866Text letters{u8"АЯапряЁё"};

@@ -6,19 +6,17 @@
 
 #include "output/output_buffer.h"
 #include "support/assembly.h"
+#include "support/outputs.h"
 
 namespace kelm {
 namespace {
 
 using test::Assembly;
+using test::bytes;
 
 std::string imageOf(AsmState& state) {
   return renderToString(OutputBuffer::Form::binary,
                         [&](OutputBuffer& out) { writeBinary(state, out); });
-}
-
-std::string bytes(std::initializer_list<unsigned char> codes) {
-  return std::string(codes.begin(), codes.end());
 }
 
 TEST(BinaryWriterTest, EmptyStateGivesNineBytes) {

@@ -8,30 +8,21 @@
 #include "core/cp866_text.h"
 #include "output/output_buffer.h"
 #include "support/assembly.h"
+#include "support/outputs.h"
 
 namespace kelm {
 namespace {
 
 using test::Assembly;
 
-constexpr ListingDate kDate{7, 3, 1994, 9, 5, 41};
-
-std::string listingOf(AsmState& state, const ListingDate& date = kDate) {
+std::string listingOf(AsmState& state, const ListingDate& date = test::kListingDate) {
   return renderToString(OutputBuffer::Form::text,
                         [&](OutputBuffer& out) { writeListing(state, "prog.lst", date, out); });
 }
 
 // The lines of the listing between its six header lines and its four trailer lines.
 std::vector<std::string> bodyOf(AsmState& state) {
-  const std::string listing = listingOf(state);
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end = listing.find("\r\n"); end != std::string::npos;
-       end = listing.find("\r\n", start)) {
-    lines.push_back(listing.substr(start, end - start));
-    start = end + 2;
-  }
-  EXPECT_EQ(start, listing.size()) << "the listing ends with its last line end";
+  const std::vector<std::string> lines = test::linesOf(listingOf(state));
   EXPECT_GE(lines.size(), 10u);
   return {lines.begin() + 6, lines.end() - 4};
 }
@@ -112,6 +103,10 @@ struct RowsCase {
   int values;
   std::vector<std::string> rows;
 };
+
+void PrintTo(const RowsCase& testCase, std::ostream* out) {
+  *out << testCase.values << " values";
+}
 
 class DataRowsTest : public ::testing::TestWithParam<RowsCase> {};
 

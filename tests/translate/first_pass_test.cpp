@@ -64,6 +64,10 @@ struct StackCase {
   bool error;
 };
 
+void PrintTo(const StackCase& testCase, std::ostream* out) {
+  *out << ::testing::PrintToString(std::string(testCase.source));
+}
+
 class StackSizeTest : public ::testing::TestWithParam<StackCase> {};
 
 TEST_P(StackSizeTest, SetsTheStackSize) {
