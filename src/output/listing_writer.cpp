@@ -106,12 +106,17 @@ void putCodeLine(OutputBuffer& out, const CodeItem& item, std::string_view text)
   putAddress(out, item.address);
   out.put('\t');
   putByteField(out, item.opcode);
-  if (item.extraBytes == kWithOperand) {
-    out.put(' ');
-    putByteField(out, item.operand);
-  } else if (item.extraBytes == kJump) {
-    out.put(' ');
-    putDisplacement(out, item.displacement);
+  switch (item.form) {
+    case CodeForm::opcodeAlone:
+      break;
+    case CodeForm::withOperand:
+      out.put(' ');
+      putByteField(out, item.operand);
+      break;
+    case CodeForm::jump:
+      out.put(' ');
+      putDisplacement(out, item.displacement);
+      break;
   }
   out.put("\t\t\t\t");
   out.put(text);

@@ -161,9 +161,9 @@ TEST(ListingWriterTest, DisplacementShowsAtMostTwoOfFourDigits) {
   const std::uint16_t displacements[] = {0, 0x7f, 0x123, 0xfff9, 0x1234};
   std::uint32_t line = 1;
   for (const std::uint16_t displacement : displacements) {
-    state.codeItems.append(CodeItem(line++, 0x1f, kJump, 0xC0, 0, displacement, "t"));
+    state.codeItems.append(CodeItem(line++, 0x1f, CodeForm::jump, 0xC0, 0, displacement, "t"));
   }
-  state.codeItems.append(CodeItem(line, 0xbeef, kWithOperand, 0xA2, 0x01, 0, {}));
+  state.codeItems.append(CodeItem(line, 0xbeef, CodeForm::withOperand, 0xA2, 0x01, 0, {}));
   EXPECT_EQ(bodyOf(state), (std::vector<std::string>{
                                "   1   1f\tc0  0\t\t\t\ta",
                                "   2   1f\tc0 7f\t\t\t\tb",

@@ -33,7 +33,7 @@ std::vector<Statement> statementsOf(const AsmState& state) {
   std::vector<Statement> statements;
   for (const CodeItem& item : recordsOf(state.codeItems)) {
     statements.push_back(
-        {item.address, item.extraBytes, item.opcode, item.operand, std::string(item.target)});
+        {item.address, item.extraBytes(), item.opcode, item.operand, std::string(item.target)});
   }
   return statements;
 }
