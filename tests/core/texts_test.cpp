@@ -33,10 +33,23 @@ TEST(TextsTest, MessagesEndInTheirTabs) {
   EXPECT_EQ(errorMessage(ErrorCode::badCommand),
             bytes({0x8D, 0xA5, 0xA2, 0xA5, 0xE0, 0xAD, 0xA0, 0xEF, ' ', 0xAA, 0xAE, 0xAC, 0xA0,
                    0xAD, 0xA4, 0xA0, '\t', '\t', '\t'}));
-  for (const ErrorCode code :
-       {ErrorCode::badCommand, ErrorCode::missingLabel, ErrorCode::badNumber,
-        ErrorCode::unknownDefinition, ErrorCode::badDataDescription, ErrorCode::segmentOverflow}) {
-    EXPECT_TRUE(errorMessage(code).ends_with("\t\t")) << static_cast<int>(code);
+  for (const std::string_view message : texts::errorMessages) {
+    EXPECT_TRUE(message.ends_with("\t\t")) << message;
+  }
+}
+
+// The numbers of the codes are the assembler's own: each gives its message.
+TEST(TextsTest, EveryErrorCodeHasItsMessage) {
+  const std::pair<ErrorCode, std::string_view> messages[] = {
+      {ErrorCode::badCommand, texts::badCommand},
+      {ErrorCode::missingLabel, texts::missingLabel},
+      {ErrorCode::badNumber, texts::badNumber},
+      {ErrorCode::unknownDefinition, texts::unknownDefinition},
+      {ErrorCode::badDataDescription, texts::badDataDescription},
+      {ErrorCode::segmentOverflow, texts::segmentOverflow},
+  };
+  for (const auto& [code, message] : messages) {
+    EXPECT_EQ(errorMessage(code), message) << static_cast<int>(code);
   }
 }
 
