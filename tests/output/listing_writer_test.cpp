@@ -92,11 +92,50 @@ TEST(ListingWriterTest, DateAndTimeWithoutLeadingZeros) {
   EXPECT_EQ(listing.substr(28, 17), "5.1.2027 8:4:9\r\n\r");
 }
 
-TEST(ListingWriterTest, LastLineWithoutLineEndIsTheLastListed) {
-  EXPECT_EQ(bodyOfSource("!codeseg\nnop\n!endseg"),
-            (std::vector<std::string>{"   1\t\t\t\t\t\t!codeseg", "   2    0\t 0\t\t\t\tnop",
-                                      "   3\t\t\t\t\t\t!endseg"}));
+// A source and the body of its listing, row by row.
+struct BodyCase {
+  const char* name;
+  std::string source;
+  std::vector<std::string> rows;
+};
+
+void PrintTo(const BodyCase& testCase, std::ostream* out) {
+  *out << ::testing::PrintToString(testCase.source);
 }
+
+class ListingBodyTest : public ::testing::TestWithParam<BodyCase> {};
+
+TEST_P(ListingBodyTest, ListsEveryLine) {
+  EXPECT_EQ(bodyOfSource(GetParam().source), GetParam().rows);
+}
+
+constexpr Cp866Text kBadNumberRow{u8"   2 Ошибка : Число задано неверно\t\tx 1 2 zz"};
+constexpr Cp866Text kMissingLabelRow{u8"   2 Ошибка : Метка отсутсвует\t\t\tjmp nowhere"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, ListingBodyTest,
+    ::testing::Values(
+        BodyCase{
+            "LastLineWithoutLineEndIsTheLastListed",
+            "!codeseg\nnop\n!endseg",
+            {"   1\t\t\t\t\t\t!codeseg", "   2    0\t 0\t\t\t\tnop", "   3\t\t\t\t\t\t!endseg"}},
+        BodyCase{"ByteFieldsAreSigned16BitWidened",
+                 "!dataseg\nx 0 7fh 12ch -1\n",
+                 {"   1\t\t\t\t\t\t!dataseg", "   2    0\t 0 7f 12c ffffffff \t\t\tx 0 7fh 12ch -1",
+                  "   3\t\t\t\t\t\t"}},
+        BodyCase{"ErrorLineHidesItsValuesFromTheDataAddresses",
+                 "!dataseg\nx 1 2 zz\ny 3\n",
+                 {"   1\t\t\t\t\t\t!dataseg", std::string(kBadNumberRow.view()),
+                  "   3    0\t 3 \t\t\t\ty 3", "   4\t\t\t\t\t\t"}},
+        BodyCase{"LabelAloneAndLinesAfterEndsegArePlain",
+                 "!codeseg\nl:\n!endseg\nfrob\n",
+                 {"   1\t\t\t\t\t\t!codeseg", "   2\t\t\t\t\t\tl:", "   3\t\t\t\t\t\t!endseg",
+                  "   4\t\t\t\t\t\tfrob", "   5\t\t\t\t\t\t"}},
+        BodyCase{"UnresolvedJumpShowsItsError",
+                 "!codeseg\njmp nowhere\n",
+                 {"   1\t\t\t\t\t\t!codeseg", std::string(kMissingLabelRow.view()),
+                  "   3\t\t\t\t\t\t"}}),
+    [](const ::testing::TestParamInfo<BodyCase>& info) { return info.param.name; });
 
 struct RowsCase {
   const char* name;
@@ -137,24 +176,6 @@ INSTANTIATE_TEST_SUITE_P(
                                 "\t\t 9  a  b  c  d  e  f 10 "}}),
     [](const ::testing::TestParamInfo<RowsCase>& info) { return info.param.name; });
 
-TEST(ListingWriterTest, ByteFieldsAreSigned16BitWidened) {
-  EXPECT_EQ(bodyOfSource("!dataseg\nx 0 7fh 12ch -1\n")[1],
-            "   2    0\t 0 7f 12c ffffffff \t\t\tx 0 7fh 12ch -1");
-}
-
-TEST(ListingWriterTest, ErrorLineHidesItsValuesFromTheDataAddresses) {
-  const auto body = bodyOfSource("!dataseg\nx 1 2 zz\ny 3\n");
-  constexpr Cp866Text error{u8"   2 Ошибка : Число задано неверно\t\tx 1 2 zz"};
-  EXPECT_EQ(body[1], error.view());
-  EXPECT_EQ(body[2], "   3    0\t 3 \t\t\t\ty 3");
-}
-
-TEST(ListingWriterTest, LabelOnlyAndLinesAfterEndsegArePlain) {
-  const auto body = bodyOfSource("!codeseg\nl:\n!endseg\nfrob\n");
-  EXPECT_EQ(body[1], "   2\t\t\t\t\t\tl:");
-  EXPECT_EQ(body[3], "   4\t\t\t\t\t\tfrob");
-}
-
 TEST(ListingWriterTest, DisplacementShowsAtMostTwoOfFourDigits) {
   Assembly assembly("a\nb\nc\nd\ne\nf\n");
   AsmState& state = assembly.state;
@@ -178,12 +199,6 @@ TEST(ListingWriterTest, DisplacementShowsAtMostTwoOfFourDigits) {
 TEST(ListingWriterTest, LineNumbersOutgrowTheirField) {
   const auto body = bodyOfSource(std::string(12344, '\n'));
   EXPECT_EQ(body.back(), "12345\t\t\t\t\t\t");
-}
-
-TEST(ListingWriterTest, UnresolvedJumpShowsItsError) {
-  const auto body = bodyOfSource("!codeseg\njmp nowhere\n");
-  constexpr Cp866Text error{u8"   2 Ошибка : Метка отсутсвует\t\t\tjmp nowhere"};
-  EXPECT_EQ(body[1], error.view());
 }
 
 }  // namespace
