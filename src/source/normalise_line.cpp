@@ -60,8 +60,7 @@ std::string_view readNormalisedLine(SourceReader& reader, std::string& buffer) {
   if (const std::optional<std::string_view> kept = reader.readKeptLine()) {
     return *kept;
   }
-  reader.readLine(buffer);
-  normaliseLine(buffer);
+  reader.readNormalised(buffer);
   return reader.keepLine(buffer);
 }
 

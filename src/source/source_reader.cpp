@@ -3,6 +3,8 @@
 #include <array>
 #include <functional>
 
+#include "source/normalise_line.h"
+
 namespace kelm {
 
 SourceReader::SourceReader(std::string fileBytes, std::uint64_t linesBefore)
@@ -15,6 +17,20 @@ SourceReader& SourceReader::readLine(std::string& line) {
   readText(line);
   ++lineCount_;
   return *this;
+}
+
+SourceReader& SourceReader::readNormalised(std::string& line) {
+  lineStart_ = file_.tell();
+  savedInWord_ = inWord_;
+  line.clear();
+  readNormalisedText(line);
+  ++lineCount_;
+  return *this;
+}
+
+void SourceReader::readNormalisedText(std::string& line) {
+  readText(line);
+  normaliseLine(line);
 }
 
 void SourceReader::readText(std::string& line) {
@@ -137,7 +153,8 @@ SourceReader::CharAction AsmSourceReader::filterChar(char& c) {
 namespace {
 
 // What the assembler's filter does with a byte; a NUL or a ";" ends what the line stores.
-enum class ByteKind : unsigned char { kept, capital, blank, stop };
+// The normalisation closes up the blanks beside the first comma and the first colon.
+enum class ByteKind : unsigned char { kept, capital, blank, stop, comma, colon };
 
 constexpr std::array<ByteKind, 256> kByteKinds = [] {
   std::array<ByteKind, 256> kinds{};
@@ -148,6 +165,8 @@ constexpr std::array<ByteKind, 256> kByteKinds = [] {
   kinds['\t'] = ByteKind::blank;
   kinds[';'] = ByteKind::stop;
   kinds['\0'] = ByteKind::stop;
+  kinds[','] = ByteKind::comma;
+  kinds[':'] = ByteKind::colon;
   return kinds;
 }();
 
@@ -174,7 +193,7 @@ void AsmSourceReader::readText(std::string& line) {
   for (; at < end; ++at) {
     const char c = text[at];
     const ByteKind kind = kByteKinds[static_cast<unsigned char>(c)];
-    if (kind == ByteKind::kept) {
+    if (kind == ByteKind::kept || kind == ByteKind::comma || kind == ByteKind::colon) {
       *stored++ = c;
       word = true;
     } else if (kind == ByteKind::capital) {
@@ -205,6 +224,83 @@ void AsmSourceReader::readText(std::string& line) {
   file.seek(metEnd ? text.size() : lineFeed + 1);
   if (metEnd) {
     static_cast<void>(file.get());  // the read that meets the end sets the indicator
+  }
+}
+
+// readText() and normaliseLine() in one walk, with the same result: the blank before the
+// first comma and the first colon is taken back when the separator comes, the blank after it
+// is not stored; the end-of-file mark or a blank at the end and a blank at the start go last.
+// The separators' steps cannot change what the end's steps see, nor the other way round.
+void AsmSourceReader::readNormalisedText(std::string& line) {
+  TextModeStream& file = stream();
+  const std::string_view text = file.text();
+  const std::size_t start = file.tell();
+  const std::size_t lineFeed = text.find('\n', start);
+  const bool metEnd = lineFeed == std::string_view::npos;
+  const std::size_t end = metEnd ? text.size() : lineFeed;
+
+  bool word = inWord();
+  line.resize(end - start + 1);
+  char* const begin = line.data();
+  char* stored = begin;
+  bool commaSeen = false;
+  bool colonSeen = false;
+  bool blankDropped = false;  // whether a blank right here is the one behind a separator
+  std::size_t at = start;
+  for (; at < end; ++at) {
+    const char c = text[at];
+    const ByteKind kind = kByteKinds[static_cast<unsigned char>(c)];
+    if (kind == ByteKind::kept) {
+      *stored++ = c;
+      word = true;
+      blankDropped = false;
+    } else if (kind == ByteKind::capital) {
+      *stored++ = static_cast<char>(c + ('a' - 'A'));
+      word = true;
+      blankDropped = false;
+    } else if (kind == ByteKind::blank) {
+      if (word) {
+        if (!blankDropped) {
+          *stored++ = ' ';
+        }
+        word = false;
+        blankDropped = false;
+      }
+    } else if (kind == ByteKind::comma || kind == ByteKind::colon) {
+      bool& seen = kind == ByteKind::comma ? commaSeen : colonSeen;
+      blankDropped = !seen;
+      if (!seen && stored != begin && stored[-1] == ' ') {
+        --stored;
+      }
+      seen = true;
+      *stored++ = c;
+      word = true;
+    } else {
+      break;
+    }
+  }
+  const bool textEnded = at < end && text[at] == '\0';
+  const bool comment =
+      at < end && (!textEnded || text.substr(at, end - at).find(';') != std::string_view::npos);
+  if (metEnd && !comment) {
+    if (!textEnded) {
+      *stored++ = kEndOfFileMark;
+    }
+    word = true;
+  } else {
+    word = false;
+  }
+  if (stored != begin && (stored[-1] == ' ' || stored[-1] == kEndOfFileMark)) {
+    --stored;
+  }
+  line.resize(static_cast<std::size_t>(stored - begin));
+  if (!line.empty() && line.front() == ' ') {
+    line.erase(0, 1);
+  }
+  setInWord(word);
+  file.seek(metEnd ? text.size() : lineFeed + 1);
+  if (metEnd) {
+    static_cast<void>(file.get());
   }
 }
 

@@ -31,6 +31,8 @@ class SourceReader {
   // line feed, or at the end of the file, whose mark is filtered and stored like any
   // character. A NUL byte ends the line's text; the rest of the line is read but not stored.
   SourceReader& readLine(std::string& line);
+  // readLine() with normaliseLine() applied to the line.
+  SourceReader& readNormalised(std::string& line);
 
   // Makes the next readLine() read the line read last again, under the same number.
   void unreadLine();
@@ -54,8 +56,8 @@ class SourceReader {
   // Gives the kept text of the next line and counts the line as readLine() does, or none
   // when that line has not been kept; the caller then reads it with readLine().
   std::optional<std::string_view> readKeptLine();
-  // Keeps `text` for the line read last by readLine(), when this reader keeps lines and the
-  // line fits; gives a view of the kept text, or `text` itself.
+  // Keeps `text` for the line read last by readLine() or readNormalised(), when this reader keeps
+  // lines and the line fits; gives a view of the kept text, or `text` itself.
   std::string_view keepLine(std::string_view text);
   // Whether the view lies in the reader's own text, and so stays valid as long as the reader.
   bool holds(std::string_view text) const;
@@ -69,6 +71,9 @@ class SourceReader {
   // it once for every line. This version asks filterChar() about every character; a reader
   // that knows its own filter may override it with a faster reading of the same rules.
   virtual void readText(std::string& line);
+  // readText() followed by normaliseLine(); this version does just that, a reader that knows
+  // its own filter may do both in one walk.
+  virtual void readNormalisedText(std::string& line);
 
   // Whether keepLine() keeps lines: only for a filter whose texts hold no line feed and no
   // NUL byte, so that a kept text ends at the first of them.
@@ -100,6 +105,8 @@ class AsmSourceReader final : public SourceReader {
   CharAction filterChar(char& c) override;
   // The same filter, applied to a line at a time.
   void readText(std::string& line) override;
+  // The filter and the normalisation in one walk.
+  void readNormalisedText(std::string& line) override;
   bool keepsLines() const override { return true; }
 };
 

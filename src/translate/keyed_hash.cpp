@@ -15,8 +15,9 @@ struct SipState {
   std::uint64_t v2;
   std::uint64_t v3;
 
-  void rounds(int count) {
-    for (int i = 0; i < count; ++i) {
+  template <int kCount>
+  void rounds() {
+    for (int i = 0; i < kCount; ++i) {
       v0 += v1;
       v1 = std::rotl(v1, 13);
       v1 ^= v0;
@@ -34,9 +35,10 @@ struct SipState {
     }
   }
 
-  void absorb(std::uint64_t word, int compressionRounds) {
+  template <int kCompressionRounds>
+  void absorb(std::uint64_t word) {
     v3 ^= word;
-    rounds(compressionRounds);
+    rounds<kCompressionRounds>();
     v0 ^= word;
   }
 };
@@ -52,22 +54,25 @@ std::uint64_t littleEndianWord(const char* bytes, std::size_t count) {
 
 }  // namespace
 
-std::uint64_t sipHash(const SipKey& key, std::string_view bytes, int compressionRounds,
-                      int finalizationRounds) {
+template <int kCompressionRounds, int kFinalizationRounds>
+std::uint64_t sipHash(const SipKey& key, std::string_view bytes) {
   SipState state{key.k0 ^ 0x736f6d6570736575ULL, key.k1 ^ 0x646f72616e646f6dULL,
                  key.k0 ^ 0x6c7967656e657261ULL, key.k1 ^ 0x7465646279746573ULL};
   const std::size_t whole = bytes.size() / 8 * 8;
   for (std::size_t at = 0; at < whole; at += 8) {
-    state.absorb(littleEndianWord(bytes.data() + at, 8), compressionRounds);
+    state.absorb<kCompressionRounds>(littleEndianWord(bytes.data() + at, 8));
   }
   // The last word carries the remaining bytes and, in its top byte, the length.
   const std::uint64_t last = littleEndianWord(bytes.data() + whole, bytes.size() - whole) |
                              (std::uint64_t{bytes.size() & 0xFF} << 56);
-  state.absorb(last, compressionRounds);
+  state.absorb<kCompressionRounds>(last);
   state.v2 ^= 0xFF;
-  state.rounds(finalizationRounds);
+  state.rounds<kFinalizationRounds>();
   return state.v0 ^ state.v1 ^ state.v2 ^ state.v3;
 }
+
+template std::uint64_t sipHash<1, 3>(const SipKey& key, std::string_view bytes);
+template std::uint64_t sipHash<2, 4>(const SipKey& key, std::string_view bytes);
 
 SipKey randomSipKey() {
   try {

@@ -15,8 +15,11 @@ struct SipKey {
   std::uint64_t k1 = 0;
 };
 
-std::uint64_t sipHash(const SipKey& key, std::string_view bytes, int compressionRounds,
-                      int finalizationRounds);
+// SipHash with the given rounds a word and at the end; built for 1-3 and 2-4.
+template <int kCompressionRounds, int kFinalizationRounds>
+std::uint64_t sipHash(const SipKey& key, std::string_view bytes);
+extern template std::uint64_t sipHash<1, 3>(const SipKey& key, std::string_view bytes);
+extern template std::uint64_t sipHash<2, 4>(const SipKey& key, std::string_view bytes);
 
 // A key nobody can foresee: drawn from the system's random source, afresh for every
 // call. Where that source fails, the time and an address stand in for it.
@@ -27,7 +30,7 @@ class KeyedHash {
   KeyedHash() : key_(randomSipKey()) {}
   explicit KeyedHash(const SipKey& key) : key_(key) {}
 
-  std::uint64_t operator()(std::string_view bytes) const { return sipHash(key_, bytes, 1, 3); }
+  std::uint64_t operator()(std::string_view bytes) const { return sipHash<1, 3>(key_, bytes); }
 
  private:
   SipKey key_;

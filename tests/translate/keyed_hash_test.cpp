@@ -19,9 +19,9 @@ std::string bytesUpTo(int count) {
 }
 
 TEST(KeyedHashTest, GivesThePublishedSipHash24Values) {
-  EXPECT_EQ(sipHash(kReferenceKey, "", 2, 4), 0x726fdb47dd0e0e31ULL);
-  EXPECT_EQ(sipHash(kReferenceKey, bytesUpTo(8), 2, 4), 0x93f5f5799a932462ULL);
-  EXPECT_EQ(sipHash(kReferenceKey, bytesUpTo(15), 2, 4), 0xa129ca6149be45e5ULL);
+  EXPECT_EQ((sipHash<2, 4>(kReferenceKey, "")), 0x726fdb47dd0e0e31ULL);
+  EXPECT_EQ((sipHash<2, 4>(kReferenceKey, bytesUpTo(8))), 0x93f5f5799a932462ULL);
+  EXPECT_EQ((sipHash<2, 4>(kReferenceKey, bytesUpTo(15))), 0xa129ca6149be45e5ULL);
 }
 
 TEST(KeyedHashTest, DependsOnTheKeyAndEveryByte) {
