@@ -1,6 +1,5 @@
 #include "source/source_reader.h"
 
-#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -153,8 +152,7 @@ SourceReader::CharAction AsmSourceReader::filterChar(char& c) {
 
 namespace {
 
-// What the assembler's filter does with a byte; a NUL, a ";" or the line feed ends what the line
-// stores.
+// What the assembler's filter does with a byte; a NUL or a ";" ends what the line stores.
 // The normalisation closes up the blanks beside the first comma and the first colon.
 enum class ByteKind : unsigned char { kept, capital, blank, stop, comma, colon };
 
@@ -167,7 +165,6 @@ constexpr std::array<ByteKind, 256> kByteKinds = [] {
   kinds['\t'] = ByteKind::blank;
   kinds[';'] = ByteKind::stop;
   kinds['\0'] = ByteKind::stop;
-  kinds['\n'] = ByteKind::stop;
   kinds[','] = ByteKind::comma;
   kinds[':'] = ByteKind::colon;
   return kinds;
@@ -238,31 +235,19 @@ void AsmSourceReader::readNormalisedText(std::string& line) {
   TextModeStream& file = stream();
   const std::string_view text = file.text();
   const std::size_t start = file.tell();
-
-  // The line is stored as it is found, in room that grows when it runs out: one walk finds
-  // its end, its words and its separators.
-  constexpr std::size_t kFirstRoom = 64;
-  line.resize(std::max(line.capacity(), kFirstRoom));
-  char* begin = line.data();
-  char* stored = begin;
-  char* limit = begin + line.size();
-  const auto makeRoom = [&] {
-    const std::size_t used = static_cast<std::size_t>(stored - begin);
-    line.resize(2 * line.size());
-    begin = line.data();
-    stored = begin + used;
-    limit = begin + line.size();
-  };
+  const std::size_t lineFeed = text.find('\n', start);
+  const bool metEnd = lineFeed == std::string_view::npos;
+  const std::size_t end = metEnd ? text.size() : lineFeed;
 
   bool word = inWord();
+  line.resize(end - start + 1);
+  char* const begin = line.data();
+  char* stored = begin;
   bool commaSeen = false;
   bool colonSeen = false;
   bool blankDropped = false;  // whether a blank right here is the one behind a separator
   std::size_t at = start;
-  for (; at < text.size(); ++at) {
-    if (stored == limit) {
-      makeRoom();
-    }
+  for (; at < end; ++at) {
     const char c = text[at];
     const ByteKind kind = kByteKinds[static_cast<unsigned char>(c)];
     if (kind == ByteKind::kept) {
@@ -291,21 +276,14 @@ void AsmSourceReader::readNormalisedText(std::string& line) {
       *stored++ = c;
       word = true;
     } else {
-      break;  // a line feed, a ";" or a NUL
+      break;
     }
   }
-  const bool metLineFeed = at < text.size() && text[at] == '\n';
-  const std::size_t lineFeed = metLineFeed || at == text.size() ? at : text.find('\n', at);
-  const bool metEnd = lineFeed == std::string_view::npos || lineFeed == text.size();
-  const bool textEnded = !metLineFeed && at < text.size() && text[at] == '\0';
+  const bool textEnded = at < end && text[at] == '\0';
   const bool comment =
-      !metLineFeed && at < text.size() &&
-      (!textEnded || text.substr(at, lineFeed - at).find(';') != std::string_view::npos);
+      at < end && (!textEnded || text.substr(at, end - at).find(';') != std::string_view::npos);
   if (metEnd && !comment) {
     if (!textEnded) {
-      if (stored == limit) {
-        makeRoom();
-      }
       *stored++ = kEndOfFileMark;
     }
     word = true;
