@@ -26,8 +26,9 @@ constexpr int kValuesPerRow = 8;
 
 // Fills the field on the left with blanks; a longer number is written whole.
 void putRightAligned(OutputBuffer& out, std::string_view digits, std::size_t width) {
-  for (std::size_t i = digits.size(); i < width; ++i) {
-    out.put(' ');
+  constexpr std::string_view kBlanks = "    ";  // as wide as the widest field
+  if (digits.size() < width) {
+    out.put(kBlanks.substr(0, width - digits.size()));
   }
   out.put(digits);
 }

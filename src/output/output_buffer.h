@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -48,14 +49,21 @@ class OutputBuffer {
     if (used_ + 2 * bytes.size() > kBlockSize) {
       flush();
     }
-    char* out = block_.get() + used_;
-    for (const char c : bytes) {
-      if (c == '\n' && form_ == Form::text) {
-        *out++ = '\r';
+    // Local copies: a store through a char pointer could change any member, so the loop
+    // would read them again at every byte.
+    char* const block = block_.get();
+    char* out = block + used_;
+    if (form_ == Form::text) {
+      for (const char c : bytes) {
+        if (c == '\n') {
+          *out++ = '\r';
+        }
+        *out++ = c;
       }
-      *out++ = c;
+    } else {
+      out = std::copy(bytes.begin(), bytes.end(), out);
     }
-    used_ = static_cast<std::size_t>(out - block_.get());
+    used_ = static_cast<std::size_t>(out - block);
   }
   void put(char c) { put(std::string_view(&c, 1)); }
   // Hands everything collected to the sink.
