@@ -194,10 +194,10 @@ def main():
             def ms(key):
                 return f"{result[key] * 1000:8.1f}" if key in result else f"{'-':>8}"
 
+            budget = f"{result['budget'] / 1e6:8.1f}" if shape in HOSTILE else f"{'-':>8}"
             print(f"{name:<16}{count:>9}{size / 1e6:7.1f}{ms('plain')}{ms('listed')}"
                   f"{ms('words')}{ms('gas')}{ms('gas listed')}{ms('old plain')}"
-                  f"{ms('old listed')}{result['peak'] / 1e6:9.1f}{result['budget'] / 1e6:8.1f}",
-                  flush=True)
+                  f"{ms('old listed')}{result['peak'] / 1e6:9.1f}{budget}", flush=True)
 
     colliding = None
     if names_tool.exists() and not args.quick:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,7 +54,8 @@ class OutputBuffer {
     // would read them again at every byte.
     char* const block = block_.get();
     char* out = block + used_;
-    if (form_ == Form::text) {
+    if (form_ == Form::text && (bytes.size() < kSearchedPiece ||
+                                std::memchr(bytes.data(), '\n', bytes.size()) != nullptr)) {
       for (const char c : bytes) {
         if (c == '\n') {
           *out++ = '\r';
@@ -72,6 +74,8 @@ class OutputBuffer {
  private:
   static constexpr std::size_t kBlockSize = 64 * 1024;
   static constexpr std::size_t kShortPiece = 256;
+  // From this length on, a piece is searched for line feeds and, without one, copied whole.
+  static constexpr std::size_t kSearchedPiece = 16;
 
   void putLong(std::string_view bytes);
   void putRaw(std::string_view bytes);
