@@ -57,8 +57,8 @@ void normaliseLine(std::string& text) {
 }
 
 std::string_view readNormalisedLine(SourceReader& reader, std::string& buffer) {
-  if (const std::optional<std::string_view> kept = reader.readKeptLine()) {
-    return *kept;
+  if (reader.nextLineKept()) {
+    return reader.readKeptLine();
   }
   reader.readNormalised(buffer);
   return reader.keepLine(buffer);

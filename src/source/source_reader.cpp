@@ -51,18 +51,15 @@ void SourceReader::readText(std::string& line) {
   }
 }
 
-std::optional<std::string_view> SourceReader::readKeptLine() {
+std::string_view SourceReader::readKeptLine() {
   const std::size_t start = file_.tell();
-  if (start >= keptEnd_) {
-    return std::nullopt;
-  }
   const std::string_view text = file_.text();
   // A kept line ends with its line feed; its text ends at a NUL or at that line feed.
   std::size_t end = start;
   while (text[end] != '\0' && text[end] != '\n') {
     ++end;
   }
-  const std::string_view kept = text.substr(start, end - start);
+  const std::string_view kept(text.data() + start, end - start);
   const std::size_t lineFeed = text[end] == '\n' ? end : text.find('\n', end);
   lineStart_ = start;
   savedInWord_ = inWord_;
@@ -74,17 +71,17 @@ std::optional<std::string_view> SourceReader::readKeptLine() {
 
 std::string_view SourceReader::keepLine(std::string_view text) {
   const std::size_t end = file_.tell();
-  const std::string_view source = file_.text();
-  if (!keepsLines() || lineStart_ < keptEnd_ || end == lineStart_ || file_.endOfFile() ||
-      source[end - 1] != '\n' || text.size() > end - 1 - lineStart_) {
+  // A line that did not meet the end of the file ended with its line feed.
+  if (file_.endOfFile() || end == lineStart_ || lineStart_ < keptEnd_ || !keepsLines()) {
     return text;
   }
-  file_.overwrite(lineStart_, text);
-  if (lineStart_ + text.size() < end - 1) {
-    file_.overwrite(lineStart_ + text.size(), std::string_view("\0", 1));
+  const std::size_t room = end - 1 - lineStart_;  // the line without its line feed
+  if (text.size() > room || file_.text()[end - 1] != '\n') {
+    return text;
   }
+  file_.overwrite(lineStart_, text, room);
   keptEnd_ = end;
-  return file_.text().substr(lineStart_, text.size());
+  return {file_.text().data() + lineStart_, text.size()};
 }
 
 bool SourceReader::holds(std::string_view text) const {
@@ -237,7 +234,11 @@ void AsmSourceReader::readNormalisedText(std::string& line) {
   const std::size_t start = file.tell();
   const std::size_t lineFeed = text.find('\n', start);
   const bool metEnd = lineFeed == std::string_view::npos;
-  const std::size_t end = metEnd ? text.size() : lineFeed;
+  const std::size_t lineEnd = metEnd ? text.size() : lineFeed;
+  // The room is that of the words before a comment, not of the comment too.
+  const std::size_t semicolon = text.substr(start, lineEnd - start).find(';');
+  const bool comment = semicolon != std::string_view::npos;
+  const std::size_t end = comment ? start + semicolon : lineEnd;
 
   bool word = inWord();
   line.resize(end - start + 1);
@@ -279,9 +280,7 @@ void AsmSourceReader::readNormalisedText(std::string& line) {
       break;
     }
   }
-  const bool textEnded = at < end && text[at] == '\0';
-  const bool comment =
-      at < end && (!textEnded || text.substr(at, end - at).find(';') != std::string_view::npos);
+  const bool textEnded = at < end;  // at a NUL
   if (metEnd && !comment) {
     if (!textEnded) {
       *stored++ = kEndOfFileMark;

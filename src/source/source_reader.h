@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -53,9 +52,11 @@ class SourceReader {
   // is, and views of it stay valid as long as the reader. Only lines that end with a line
   // feed are kept.
   //
-  // Gives the kept text of the next line and counts the line as readLine() does, or none
-  // when that line has not been kept; the caller then reads it with readLine().
-  std::optional<std::string_view> readKeptLine();
+  // Whether the next line has been kept.
+  bool nextLineKept() const { return file_.tell() < keptEnd_; }
+  // Gives the kept text of the next line, which must have been kept, and counts the line as
+  // readLine() does.
+  std::string_view readKeptLine();
   // Keeps `text` for the line read last by readLine() or readNormalised(), when this reader keeps
   // lines and the line fits; gives a view of the kept text, or `text` itself.
   std::string_view keepLine(std::string_view text);
