@@ -168,7 +168,9 @@ def main():
                          ([str(kelm), source.name, "/l"], outputs),
                          (["wc", "-w", source.name], [])]
             keys += [(lines, "plain"), (lines, "listed"), (lines, "words")]
-            if baseline:
+            # The older kelm takes minutes on colliding names: that is what it is timed for
+            # below, against ordinary names, not here.
+            if baseline and shape != "colliding":
                 commands += [([str(baseline), source.name], outputs),
                              ([str(baseline), source.name, "/l"], outputs)]
                 keys += [(lines, "old plain"), (lines, "old listed")]
@@ -255,6 +257,8 @@ def main():
                     f"(at most {result['budget'] / 1e6:.1f} MB)")
     if baseline:
         for (shape, lines), result in results.items():
+            if "old plain" not in result:
+                continue
             name = shape if shape == "realistic" else f"{shape} {lines // 1000}K"
             for key, what in (("plain", "without /l"), ("listed", "with /l")):
                 ratio = result[key] / result[f"old {key}"]
