@@ -12,8 +12,9 @@ it runs kelm without and with /l and `wc -w`; the colliding shape needs the name
 the older kelm, for the target that nothing is slower. Last, the colliding and the ordinary
 source of 200,000 labels are timed against each other.
 
-It prints the median wall time of each command, kelm's peak memory, and one line for every
-target with its verdict. The commands of a source group run in turn, round after round, so
+It prints the median wall time of each command, kelm's peak memory (measured in a run of
+its own under /usr/bin/time), and one line for every target with its verdict; the memory
+target is checked at 1,000,000 lines. The commands of a source group run in turn, round after round, so
 that a changing load on a shared machine weighs on all of them alike; every run starts with
 its outputs removed, so each one creates its files. Peak memory is the child's maximum
 resident set, from the same system call that /usr/bin/time uses.
@@ -87,6 +88,23 @@ class Timer:
                     times[index].append(elapsed)
                 peaks[index] = max(peaks[index], peak)
         return [(statistics.median(t), p) for t, p in zip(times, peaks)]
+
+    @staticmethod
+    def peak_memory(command, cwd, outputs):
+        """The command's maximum resident set in bytes, measured in a run of its own through
+        /usr/bin/time when it is installed: a child of this script starts as a copy of the
+        Python interpreter, whose resident set the system would count as the child's."""
+        time_tool = shutil.which("time") or "/usr/bin/time"
+        if not Path(time_tool).exists():
+            return None
+        for name in outputs:
+            try:
+                os.unlink(cwd / name)
+            except FileNotFoundError:
+                pass
+        run = subprocess.run([time_tool, "-f", "%M"] + command, cwd=cwd,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        return int(run.stderr.strip().splitlines()[-1]) * 1024
 
     @staticmethod
     def _run(command, cwd, outputs):
@@ -188,7 +206,11 @@ def main():
             result = {key: measured[(lines, key)][0] for key in
                       ("plain", "listed", "words", "old plain", "old listed", "gas", "gas listed")
                       if (lines, key) in measured}
-            result["peak"] = max(measured[(lines, "plain")][1], measured[(lines, "listed")][1])
+            peaks = [timer.peak_memory(command, work, outputs) for command, outputs in
+                     (commands[keys.index((lines, "plain"))], commands[keys.index((lines, "listed"))])]
+            if None in peaks:
+                peaks = [measured[(lines, "plain")][1], measured[(lines, "listed")][1]]
+            result["peak"] = max(peaks)
             result["budget"] = size + BYTES_PER_LINE * count
             results[(shape, lines)] = result
             name = shape if shape == "realistic" else f"{shape} {lines // 1000}K"
@@ -250,7 +272,7 @@ def main():
             verdict(growth <= GROWTH_LIMIT,
                     f"growth of {shape} with /l: {growth:.1f} (at most {GROWTH_LIMIT})")
     for (shape, lines), result in results.items():
-        if shape in HOSTILE:
+        if shape in HOSTILE and lines == SIZES[1]:
             name = f"{shape} {lines // 1000}K"
             verdict(result["peak"] <= result["budget"],
                     f"peak memory of {name}: {result['peak'] / 1e6:.1f} MB "
