@@ -1,6 +1,13 @@
 # Installing kelm, its manual page and its examples, and packaging them as a .deb:
 #   cmake --install build [--prefix DIR]
 #   cd build && cpack -G DEB
+# For Windows (a build with cmake/mingw-w64.cmake) the package is a zip of one folder,
+# kelm-2.0-win64, holding kelm.exe, README.md, the manual page as text and the examples:
+#   cd build-windows && cpack -G ZIP
+if(WIN32)
+  include(cmake/WindowsPackage.cmake)
+  return()
+endif()
 include(GNUInstallDirs)
 
 install(TARGETS kelm RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
