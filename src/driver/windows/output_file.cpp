@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "driver/platform.h"
@@ -18,6 +19,9 @@ constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN
                                   FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 // Attempts at a name for a temporary file, should earlier ones be taken.
 constexpr unsigned kTemporaryNameAttempts = 100;
+// A temporary name keeps at most this much of the final file's name, so that it stays
+// within the longest file name a directory takes.
+constexpr std::size_t kMostNameKept = 128;
 
 // A path as one of the functions that fill a buffer gives it: `fill` is asked for the
 // length first.
@@ -68,16 +72,29 @@ bool truncate(HANDLE file) {
          ::SetEndOfFile(file) != 0;
 }
 
-// A new hidden file in the directory of `finalPath`, named after it, for the output to be
-// written to. It is marked to go when closed, so that whatever ends kelm before the output
-// is finished (Ctrl-C, the end of the process by another's hand) takes it away.
+// Six characters for a temporary name.
+std::wstring uniqueCharacters(std::random_device& random) {
+  constexpr std::wstring_view kCharacters = L"0123456789abcdefghijklmnopqrstuvwxyz";
+  std::wstring characters;
+  for (int i = 0; i < 6; ++i) {
+    characters += kCharacters[random() % kCharacters.size()];
+  }
+  return characters;
+}
+
+// A new hidden file in the directory of `finalPath`, named after it (".prog.bin.kelm-" and
+// six characters), for the output to be written to. It is marked to go when closed, so
+// that whatever ends kelm before the output is finished takes it away: an error, Ctrl-C,
+// Ctrl-Break or closing the console (whose default handling ends the process, closing its
+// files), or the end of the process by another's hand.
 FileHandle createTemporaryBeside(const std::wstring& finalPath, std::wstring& temporaryPath) {
   const std::size_t separator = finalPath.find_last_of(L"\\/");
   const std::size_t nameStart = separator == std::wstring::npos ? 0 : separator + 1;
-  const std::wstring stem = finalPath.substr(0, nameStart) + L"." + finalPath.substr(nameStart) +
-                            L".kelm-" + std::to_wstring(::GetCurrentProcessId()) + L"-";
+  const std::wstring stem = finalPath.substr(0, nameStart) + L"." +
+                            finalPath.substr(nameStart, kMostNameKept) + L".kelm-";
+  std::random_device random;
   for (unsigned attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-    temporaryPath = stem + std::to_wstring(attempt) + L".tmp";
+    temporaryPath = stem + uniqueCharacters(random);
     FileHandle file(::CreateFileW(temporaryPath.c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
                                   CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr));
     if (file.isOpen()) {
