@@ -29,8 +29,8 @@ class OutputFileTest : public ::testing::Test {
 
   bool write(const fs::path& path, std::string_view bytes,
              OutputBuffer::Form form = OutputBuffer::Form::binary) {
-    return writeOutputFile(path.string(), form, std::span<const FileIdentity>(&source_.identity, 1),
-                           [&](OutputBuffer& out) { out.put(bytes); });
+    std::vector<FileIdentity> taken{source_.identity};
+    return writeOutputFile(path.string(), form, taken, [&](OutputBuffer& out) { out.put(bytes); });
   }
 
   test::TempDirectory temp_;
@@ -87,7 +87,7 @@ TEST_F(OutputFileTest, PipeWithAReaderIsWritten) {
   ::close(reader);
 }
 
-TEST_F(OutputFileTest, WriteFailureIsAFailureAndLeavesNoFile) {
+TEST_F(OutputFileTest, WriteFailureOnADeviceIsAFailureAndKeepsTheLinkToIt) {
   if (!fs::exists("/dev/full")) {
     GTEST_SKIP() << "no /dev/full";
   }
@@ -99,14 +99,13 @@ TEST_F(OutputFileTest, WriteFailureIsAFailureAndLeavesNoFile) {
 
 TEST_F(OutputFileTest, AbandonedOutputIsRemoved) {
   const fs::path image = directory_ / "prog.bin";
-  EXPECT_THROW(
-      static_cast<void>(writeOutputFile(image.string(), OutputBuffer::Form::binary,
-                                        std::span<const FileIdentity>(&source_.identity, 1),
-                                        [](OutputBuffer& out) {
-                                          out.put("partial");
-                                          throw std::bad_alloc();
-                                        })),
-      std::bad_alloc);
+  std::vector<FileIdentity> taken{source_.identity};
+  EXPECT_THROW(static_cast<void>(writeOutputFile(image.string(), OutputBuffer::Form::binary, taken,
+                                                 [](OutputBuffer& out) {
+                                                   out.put("partial");
+                                                   throw std::bad_alloc();
+                                                 })),
+               std::bad_alloc);
   EXPECT_FALSE(fs::exists(image));
 }
 
