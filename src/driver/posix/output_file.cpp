@@ -87,18 +87,27 @@ mode_t creationMask() {
 
 class PosixOutputFile final : public OutputFile {
  public:
-  // Written to the new temporary file `temporary` of the name `temporaryName`, which
-  // replaces `target` when finished; `replaced` is the file of that name, if there is one.
-  // Called with the interrupts held. A failure removes the temporary file.
+  // Written to a new temporary file beside `target`, which replaces `target` when
+  // finished; `replaced` is the file of that name, if there is one. None when no file can
+  // be made there (`madeNone` then tells so) or when it fails at once (removed again).
   static std::unique_ptr<PosixOutputFile> replacing(const std::string& target,
-                                                    FileDescriptor temporary,
-                                                    std::string temporaryName,
                                                     const std::optional<struct stat>& replaced,
-                                                    const OutputFileCalls& calls) {
+                                                    const OutputFileCalls& calls, bool& madeNone) {
+    // Everything that may run out of memory comes before the file is made, or after it
+    // is recorded for removal.
     std::unique_ptr<PosixOutputFile> output(new PosixOutputFile(target, calls));
-    output->file_ = std::move(temporary);
-    output->temporaryName_ = std::move(temporaryName);
-    removeOnInterrupt(output->temporaryName_.c_str());
+    output->temporaryName_ = temporaryPattern(target);
+    output->identities_.reserve(2);
+    {
+      const InterruptsHeld held;
+      output->file_ = FileDescriptor(::mkstemp(output->temporaryName_.data()));
+      if (!output->file_.isOpen()) {
+        output->temporaryName_.clear();
+        madeNone = true;
+        return nullptr;
+      }
+      removeOnInterrupt(output->temporaryName_.c_str());
+    }
     struct stat status {};
     if (::fstat(output->file_.get(), &status) != 0 || !output->takeOver(replaced)) {
       return nullptr;
@@ -237,14 +246,11 @@ std::unique_ptr<OutputFile> createOutputFile(const std::string& name,
   } else if (errno != ENOENT) {
     return nullptr;
   }
-  {
-    std::string temporaryName = temporaryPattern(target);
-    const InterruptsHeld held;
-    FileDescriptor temporary(::mkstemp(temporaryName.data()));
-    if (temporary.isOpen()) {
-      return PosixOutputFile::replacing(target, std::move(temporary), std::move(temporaryName),
-                                        replaced, calls);
-    }
+  bool madeNone = false;
+  if (std::unique_ptr<OutputFile> output =
+          PosixOutputFile::replacing(target, replaced, calls, madeNone);
+      output || !madeNone) {
+    return output;
   }
   // No file can be made beside the target: an existing one is written in place.
   if (!replaced) {
