@@ -102,15 +102,33 @@ std::set<std::string> entriesBelow(const fs::path& directory) {
   return entries;
 }
 
-const fs::path& scratch() {
-  static const fs::path directory = [] {
+// The scratch directory, made on first use and the working directory from then on;
+// removed when the fuzzer ends.
+class Scratch {
+ public:
+  Scratch() {
     std::string pattern = (fs::temp_directory_path() / "kelm-driver-fuzz-XXXXXX").string();
     check(::mkdtemp(pattern.data()) != nullptr, "a scratch directory can be made");
-    const fs::path made = fs::canonical(pattern);
-    fs::current_path(made);
-    return made;
-  }();
-  return directory;
+    path_ = fs::canonical(pattern);
+    fs::current_path(path_);
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  ~Scratch() {
+    std::error_code ignored;
+    fs::current_path(path_.parent_path(), ignored);
+    fs::remove_all(path_, ignored);
+  }
+
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+const fs::path& scratch() {
+  static const Scratch directory;
+  return directory.path();
 }
 
 void clearScratch() {
