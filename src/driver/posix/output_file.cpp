@@ -123,13 +123,15 @@ class PosixOutputFile final : public OutputFile {
   static std::unique_ptr<PosixOutputFile> inPlace(const std::string& target, FileDescriptor file,
                                                   const struct stat& status,
                                                   const OutputFileCalls& calls) {
+    // Allocated before the file is emptied, so that a lack of memory leaves it as it was.
+    std::unique_ptr<PosixOutputFile> output(new PosixOutputFile(target, calls));
+    output->identities_.push_back(identityOf(status));
     if (!waitsOnWrites(file) || (S_ISREG(status.st_mode) && ::ftruncate(file.get(), 0) != 0)) {
+      output->finished_ = true;  // nothing of it was written: nothing to remove
       return nullptr;
     }
-    std::unique_ptr<PosixOutputFile> output(new PosixOutputFile(target, calls));
     output->file_ = std::move(file);
     output->regularInPlace_ = S_ISREG(status.st_mode);
-    output->identities_.push_back(identityOf(status));
     return output;
   }
 
