@@ -39,7 +39,9 @@ std::optional<SourceFile> readSourceFile(const std::string& name);
 // An output file being written. Nothing of it shows under its name before finish() has
 // succeeded: a regular file is written to a temporary file and takes its name only then,
 // whole. Abandoned (destroyed unfinished) or failed, it leaves no temporary file, and the
-// file that had its name stays as it was, except where it is written in place (below).
+// file that had its name stays as it was. Written in place (see createOutputFile()), a
+// failed regular file is removed, or emptied when it cannot be removed; a device or pipe
+// stays what it is. One output is written at a time.
 class OutputFile : public ByteSink {
  public:
   // Completes the output: closes it and gives it its name. False when a write, the
