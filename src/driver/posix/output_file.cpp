@@ -25,7 +25,7 @@ FileIdentity identityOf(const struct stat& status) {
 }
 
 bool isTaken(std::span<const FileIdentity> taken, const struct stat& status) {
-  return std::ranges::find(taken, identityOf(status)) != taken.end();
+  return std::find(taken.begin(), taken.end(), identityOf(status)) != taken.end();
 }
 
 // The directory part of a name, with its last "/"; empty for a name without one.
