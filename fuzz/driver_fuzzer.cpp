@@ -51,7 +51,7 @@ namespace fs = std::filesystem;
 
 constexpr ListingDate kDate{7, 3, 1994, 9, 5, 41};
 
-// Source names, relative to the scratch directory, which is the working directory.
+// Source names, in the scratch directory.
 constexpr std::array<std::string_view, 12> kSourceNames = {
     "prog.asm", "prog",          "prog.bin",      "prog.lst",        "prog.err",    "sub/prog.asm",
     "sub.d/p",  "dot.dir/x.y.z", "./p q.src.old", "sub/../prog.asm", ".hidden.asm", "-.asm",
@@ -102,21 +102,19 @@ std::set<std::string> entriesBelow(const fs::path& directory) {
   return entries;
 }
 
-// The scratch directory, made on first use and the working directory from then on;
-// removed when the fuzzer ends.
+// The scratch directory, made on first use and removed when the fuzzer ends. It is not
+// the working directory, where the fuzzer keeps its own files.
 class Scratch {
  public:
   Scratch() {
     std::string pattern = (fs::temp_directory_path() / "kelm-driver-fuzz-XXXXXX").string();
     check(::mkdtemp(pattern.data()) != nullptr, "a scratch directory can be made");
     path_ = fs::canonical(pattern);
-    fs::current_path(path_);
   }
   Scratch(const Scratch&) = delete;
   Scratch& operator=(const Scratch&) = delete;
   ~Scratch() {
     std::error_code ignored;
-    fs::current_path(path_.parent_path(), ignored);
     fs::remove_all(path_, ignored);
   }
 
@@ -175,8 +173,8 @@ void prepare(const fs::path& name, Before before, const fs::path& source, const 
       fs::create_symlink("missing/target", name);
       break;
     case Before::linkIntoAnotherDirectory:
-      fs::create_directories("elsewhere");
-      fs::create_symlink(fs::absolute("elsewhere") / name.filename(), name);
+      fs::create_directories(scratch() / "elsewhere");
+      fs::create_symlink(scratch() / "elsewhere" / name.filename(), name);
       break;
     case Before::linkToItself:
       fs::create_symlink(name.filename(), name);
@@ -219,7 +217,8 @@ void runOnce(const std::uint8_t* data, std::size_t size) {
   if (size < 4) {
     return;
   }
-  const std::string sourceName(kSourceNames[data[0] % kSourceNames.size()]);
+  const std::string sourceName =
+      scratch().string() + "/" + std::string(kSourceNames[data[0] % kSourceNames.size()]);
   const bool withListing = (data[0] / kSourceNames.size()) % 2 == 1;
   const std::array<Before, 3> before = {
       static_cast<Before>(data[1] % static_cast<int>(Before::count)),
