@@ -233,7 +233,7 @@ TEST_F(RunTest, ListingPipeWhoseReaderGoesAwayIsAFailedOutput) {
   const int status = run(arguments, console_, [&] {
     // The listing asks for its date once its file is open, before writing anything.
     ::close(std::exchange(reader, -1));
-    return ListingDate{7, 3, 1994, 9, 5, 41};
+    return test::kListingDate;
   });
   ::sigaction(SIGPIPE, &previous, nullptr);
   EXPECT_EQ(reader, -1) << "the listing was not opened";

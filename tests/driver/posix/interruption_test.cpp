@@ -17,6 +17,7 @@
 #include "driver/output_file.h"
 #include "driver/platform.h"
 #include "driver/run.h"
+#include "support/outputs.h"
 #include "support/temp_directory.h"
 
 namespace kelm {
@@ -107,7 +108,7 @@ TEST_P(InterruptionTest, RunStoppedAtItsListingLeavesThePreviousOutputs) {
     std::ostringstream console;
     static_cast<void>(run(arguments, console, [&] {
       ::kill(::getpid(), signal);
-      return ListingDate{7, 3, 1994, 9, 5, 41};
+      return test::kListingDate;
     }));
     ::_exit(4);
   });
