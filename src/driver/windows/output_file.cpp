@@ -4,6 +4,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "driver/platform.h"
 #include "driver/windows/file_handle.h"
@@ -138,15 +139,25 @@ class WindowsOutputFile final : public OutputFile {
       const std::optional<std::wstring> finalPath = fullPathOf(*wideName);
       return finalPath ? replacing(*finalPath, std::nullopt) : nullptr;
     }
+    const std::optional<BY_HANDLE_FILE_INFORMATION> information = informationOf(existing.get());
     if (::GetFileType(existing.get()) != FILE_TYPE_DISK) {
-      // A device such as NUL takes the bytes as they come. It is never the source, which is
-      // a file on a disk, nor an earlier output, which would have been refused here.
+      // A device such as NUL takes the bytes as they come. Not every device tells which it
+      // is; one that does is an earlier output's when it has its identity.
+      if (information && std::ranges::find(taken, identityOf(*information)) != taken.end()) {
+        return nullptr;
+      }
       FileHandle device(::CreateFileW(wideName->c_str(), GENERIC_WRITE,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
-      return device.isOpen() ? inPlace(std::move(device), FileIdentity{}, false) : nullptr;
+      if (!device.isOpen()) {
+        return nullptr;
+      }
+      std::vector<FileIdentity> identities;
+      if (information) {
+        identities.push_back(identityOf(*information));
+      }
+      return inPlace(std::move(device), std::move(identities), false);
     }
-    const std::optional<BY_HANDLE_FILE_INFORMATION> information = informationOf(existing.get());
     if (!information || std::ranges::find(taken, identityOf(*information)) != taken.end() ||
         (information->dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) !=
             0) {
@@ -160,15 +171,15 @@ class WindowsOutputFile final : public OutputFile {
       return nullptr;
     }
     if (const std::optional<std::wstring> finalPath = finalPathOf(existing.get())) {
-      if (std::unique_ptr<WindowsOutputFile> output =
-              replacing(*finalPath, information->dwFileAttributes & kKeptAttributes)) {
+      if (std::unique_ptr<WindowsOutputFile> output = replacing(
+              *finalPath, Replaced{identity, information->dwFileAttributes & kKeptAttributes})) {
         return output;
       }
     }
     if (!truncate(writable.get())) {
       return nullptr;
     }
-    return inPlace(std::move(writable), identity, true);
+    return inPlace(std::move(writable), {identity}, true);
   }
 
   WindowsOutputFile(const WindowsOutputFile&) = delete;
@@ -200,7 +211,7 @@ class WindowsOutputFile final : public OutputFile {
       return file_.close();
     }
     // The temporary file loses its hidden mark and its disposition to go when closed.
-    if (!setAttributes(file_.get(), keptAttributes_.value_or(0)) ||
+    if (!setAttributes(file_.get(), replaced_ ? replaced_->attributes : 0) ||
         !setDeleteOnClose(file_.get(), false)) {
       abandon();
       return false;
@@ -211,7 +222,7 @@ class WindowsOutputFile final : public OutputFile {
     }
     // Replacing keeps what the file replaced had besides its bytes (its access rights).
     const bool replaced =
-        (keptAttributes_ &&
+        (replaced_ &&
          ::ReplaceFileW(finalPath_.c_str(), temporaryPath_.c_str(), nullptr,
                         REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr,
                         nullptr) != 0) ||
@@ -224,17 +235,22 @@ class WindowsOutputFile final : public OutputFile {
                                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
                                          nullptr));
     if (const std::optional<FileIdentity> identity = identityOf(final.get())) {
-      identity_ = *identity;
+      identities_.front() = *identity;
     }
     return true;
   }
 
-  FileIdentity identity() const override { return identity_; }
+  std::vector<FileIdentity> identities() const override { return identities_; }
 
  private:
-  WindowsOutputFile(FileHandle file, FileIdentity identity) : file_(std::move(file)) {
-    identity_ = identity;
-  }
+  // The file that a new output replaces: which it is, and the attributes it hands on.
+  struct Replaced {
+    FileIdentity identity;
+    DWORD attributes;
+  };
+
+  WindowsOutputFile(FileHandle file, std::vector<FileIdentity> identities)
+      : file_(std::move(file)), identities_(std::move(identities)) {}
 
   static FileHandle openForWriting(const std::wstring& name) {
     // With the right to remove it, should its writing fail in place.
@@ -248,29 +264,34 @@ class WindowsOutputFile final : public OutputFile {
     return FileHandle();
   }
 
-  // Writing to a temporary file that replaces `finalPath` when finished; `keptAttributes`
-  // are those of the file replaced, none for a new file. None when no temporary file can
-  // be made there.
+  // Writing to a temporary file that replaces `finalPath` when finished: the file
+  // `replaced`, none for a new file. None when no temporary file can be made there.
   static std::unique_ptr<WindowsOutputFile> replacing(const std::wstring& finalPath,
-                                                      std::optional<DWORD> keptAttributes) {
+                                                      std::optional<Replaced> replaced) {
     std::wstring temporaryPath;
     FileHandle temporary = createTemporaryBeside(finalPath, temporaryPath);
     if (!temporary.isOpen()) {
       return nullptr;
     }
-    const std::optional<FileIdentity> identity = identityOf(temporary.get());
+    // The file under the name once finished (the temporary file, renamed), then the one
+    // that had the name before.
+    std::vector<FileIdentity> identities{identityOf(temporary.get()).value_or(FileIdentity{})};
+    if (replaced) {
+      identities.push_back(replaced->identity);
+    }
     auto output = std::unique_ptr<WindowsOutputFile>(
-        new WindowsOutputFile(std::move(temporary), identity.value_or(FileIdentity{})));
+        new WindowsOutputFile(std::move(temporary), std::move(identities)));
     output->finalPath_ = finalPath;
     output->temporaryPath_ = std::move(temporaryPath);
-    output->keptAttributes_ = keptAttributes;
+    output->replaced_ = replaced;
     return output;
   }
 
-  static std::unique_ptr<WindowsOutputFile> inPlace(FileHandle file, FileIdentity identity,
+  static std::unique_ptr<WindowsOutputFile> inPlace(FileHandle file,
+                                                    std::vector<FileIdentity> identities,
                                                     bool regular) {
-    auto output =
-        std::unique_ptr<WindowsOutputFile>(new WindowsOutputFile(std::move(file), identity));
+    auto output = std::unique_ptr<WindowsOutputFile>(
+        new WindowsOutputFile(std::move(file), std::move(identities)));
     output->regularInPlace_ = regular;
     return output;
   }
@@ -285,10 +306,10 @@ class WindowsOutputFile final : public OutputFile {
   }
 
   FileHandle file_;
-  FileIdentity identity_;
+  std::vector<FileIdentity> identities_;
   std::wstring finalPath_;
   std::wstring temporaryPath_;  // empty when written in place
-  std::optional<DWORD> keptAttributes_;
+  std::optional<Replaced> replaced_;
   bool regularInPlace_ = false;
   bool failed_ = false;
 };

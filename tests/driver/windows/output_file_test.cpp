@@ -33,8 +33,8 @@ class WindowsOutputFileTest : public ::testing::Test {
 
   bool write(const fs::path& path, std::string_view bytes,
              OutputBuffer::Form form = OutputBuffer::Form::binary) {
-    return writeOutputFile(nameOf(path), form, std::span<const FileIdentity>(&source_.identity, 1),
-                           [&](OutputBuffer& out) { out.put(bytes); });
+    std::vector<FileIdentity> taken{source_.identity};
+    return writeOutputFile(nameOf(path), form, taken, [&](OutputBuffer& out) { out.put(bytes); });
   }
 
   // The names in the directory, hidden ones included.
@@ -86,16 +86,23 @@ TEST_F(WindowsOutputFileTest, NeverReplacesTheSource) {
   EXPECT_EQ(names(), (std::vector<std::string>{"hard.bin", "prog.asm"}));
 }
 
+// Hard links between outputs: the listing, written first, replaces its file; the image,
+// a link to that file, is still refused, and so is the report, a link to the new listing.
 TEST_F(WindowsOutputFileTest, NeverReplacesAnEarlierOutput) {
-  const fs::path image = directory_ / "prog.bin";
-  const std::unique_ptr<OutputFile> first = createOutputFile(nameOf(image), {});
-  ASSERT_TRUE(first);
-  first->write("image");
-  ASSERT_TRUE(first->finish());
-  ASSERT_NE(::CreateHardLinkW((directory_ / "prog.err").c_str(), image.c_str(), nullptr), 0);
-  const FileIdentity taken[] = {source_.identity, first->identity()};
-  EXPECT_FALSE(createOutputFile(nameOf(directory_ / "prog.err"), taken));
-  EXPECT_EQ(contentsOf(image), "image");
+  const fs::path listing = directory_ / "prog.lst";
+  std::ofstream(listing, std::ios::binary) << "old";
+  ASSERT_NE(::CreateHardLinkW((directory_ / "prog.bin").c_str(), listing.c_str(), nullptr), 0);
+  std::vector<FileIdentity> taken{source_.identity};
+  ASSERT_TRUE(writeOutputFile(nameOf(listing), OutputBuffer::Form::text, taken,
+                              [](OutputBuffer& out) { out.put("listing"); }));
+  EXPECT_EQ(taken.size(), 3u) << "the source, the new listing and the file it replaced";
+  EXPECT_FALSE(writeOutputFile(nameOf(directory_ / "prog.bin"), OutputBuffer::Form::binary, taken,
+                               [](OutputBuffer& out) { out.put("image"); }));
+  ASSERT_NE(::CreateHardLinkW((directory_ / "prog.err").c_str(), listing.c_str(), nullptr), 0);
+  EXPECT_FALSE(writeOutputFile(nameOf(directory_ / "prog.err"), OutputBuffer::Form::text, taken,
+                               [](OutputBuffer& out) { out.put("report"); }));
+  EXPECT_EQ(contentsOf(listing), "listing");
+  EXPECT_EQ(contentsOf(directory_ / "prog.bin"), "old");
 }
 
 TEST_F(WindowsOutputFileTest, DirectoryInThePlaceCannotBeCreated) {
@@ -144,7 +151,8 @@ TEST_F(WindowsOutputFileTest, UnfinishedOutputLeavesThePreviousFileWhole) {
 
 TEST_F(WindowsOutputFileTest, AbandonedNewOutputLeavesNoFile) {
   const fs::path image = directory_ / "prog.bin";
-  EXPECT_THROW(static_cast<void>(writeOutputFile(nameOf(image), OutputBuffer::Form::binary, {},
+  std::vector<FileIdentity> taken;
+  EXPECT_THROW(static_cast<void>(writeOutputFile(nameOf(image), OutputBuffer::Form::binary, taken,
                                                  [](OutputBuffer& out) {
                                                    out.put("partial");
                                                    out.flush();
