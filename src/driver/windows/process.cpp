@@ -74,7 +74,9 @@ bool writeConsole(std::string_view text) {
 
 std::string consoleName(std::string_view name) {
   const std::optional<std::wstring> wide = wideFromUtf8(name);
-  return wide ? codePageFromWide(*wide, kConsoleCodePage) : std::string(name);
+  const std::string shown = wide ? codePageFromWide(*wide, kConsoleCodePage) : std::string();
+  // Without the code page on the system the name is shown as it is held.
+  return shown.empty() ? std::string(name) : shown;
 }
 
 }  // namespace kelm
