@@ -39,7 +39,7 @@ class PosixOutputFile final : public OutputFile {
     }
     struct stat status {};
     if (::fstat(file.get(), &status) != 0 ||
-        std::ranges::find(taken, identityOf(status)) != taken.end()) {
+        std::find(taken.begin(), taken.end(), identityOf(status)) != taken.end()) {
       return nullptr;
     }
     const bool regular = S_ISREG(status.st_mode);
