@@ -1,0 +1,406 @@
+// The playground: an editor for a kelm source, and beside it what kelm makes of it, as the
+// executable would on `kelm <name> /l`. kelm runs in a worker; the page shows its outputs
+// and hands them out byte for byte.
+
+import { basicSetup } from "codemirror";
+import { EditorView, keymap } from "@codemirror/view";
+import { Compartment, EditorState, Prec } from "@codemirror/state";
+import { lintGutter, setDiagnostics } from "@codemirror/lint";
+
+import examples from "kelm-examples";
+import { decodeCp866, decodeSourceFile } from "./cp866.js";
+import { kelmLanguage } from "./kelm_language.js";
+import { hexRows, imageParts, reportedErrors, sourceLineOfListingRow } from "./outputs.js";
+import { texts } from "./texts.js";
+
+const storageKeys = { source: "kelm.source", name: "kelm.name" };
+const debounceMilliseconds = 300;
+
+const element = (id) => document.getElementById(id);
+const statusBar = element("status");
+const consoleText = element("console");
+const nameInput = element("name");
+
+// The bytes of a file opened or an example chosen, sent as they are until the text changes.
+let sourceBytes = null;
+let latest = null;
+
+// --- The editor ---------------------------------------------------------------------------
+
+const language = new Compartment();
+
+function selectSourceLine(lineNumber) {
+  const doc = editor.state.doc;
+  if (lineNumber < 1 || lineNumber > doc.lines) {
+    return;
+  }
+  const line = doc.line(lineNumber);
+  editor.dispatch({ selection: { anchor: line.from, head: line.to }, scrollIntoView: true });
+  editor.focus();
+}
+
+const editor = new EditorView({
+  parent: element("editor"),
+  state: EditorState.create({
+    doc: "",
+    extensions: [
+      // kelm's lines end at a line feed only; a carriage return is a character of its line.
+      EditorState.lineSeparator.of("\n"),
+      basicSetup,
+      language.of([]),
+      lintGutter(),
+      Prec.highest(keymap.of([{ key: "Mod-Enter", run: () => (assembleNow(), true) }])),
+      EditorView.updateListener.of((update) => {
+        if (update.docChanged && !update.transactions.some((t) => t.isUserEvent("load"))) {
+          sourceBytes = null;
+          localStorage.setItem(storageKeys.source, editor.state.doc.toString());
+          assembleSoon();
+        }
+      }),
+      EditorView.contentAttributes.of({ "aria-label": "Source" }),
+    ],
+  }),
+});
+
+function loadSource(text, bytes) {
+  editor.dispatch({
+    changes: { from: 0, to: editor.state.doc.length, insert: text },
+    userEvent: "load",
+  });
+  sourceBytes = bytes;
+  localStorage.setItem(storageKeys.source, text);
+  assembleNow();
+}
+
+function openBytes(name, bytes) {
+  nameInput.value = name;
+  localStorage.setItem(storageKeys.name, name);
+  // A CR LF shows as a line end; the bytes go to kelm as they are.
+  loadSource(decodeSourceFile(bytes).replace(/\r\n/g, "\n"), bytes);
+}
+
+// --- The listing ---------------------------------------------------------------------------
+
+function listingRowLine(view, position) {
+  const row = view.state.doc.lineAt(position).number - 1;
+  return sourceLineOfListingRow(view.state.doc.toString().split("\n"), row);
+}
+
+const listingView = new EditorView({
+  parent: element("listing"),
+  state: EditorState.create({
+    doc: "",
+    extensions: [
+      EditorState.readOnly.of(true),
+      EditorState.tabSize.of(8),
+      EditorView.contentAttributes.of({ "aria-label": "Listing" }),
+      keymap.of([
+        {
+          key: "Enter",
+          run: (view) => {
+            const line = listingRowLine(view, view.state.selection.main.head);
+            if (line !== null) {
+              selectSourceLine(line);
+            }
+            return true;
+          },
+        },
+      ]),
+      EditorView.domEventHandlers({
+        click: (event, view) => {
+          const position = view.posAtCoords({ x: event.clientX, y: event.clientY });
+          const line = position === null ? null : listingRowLine(view, position);
+          if (line !== null) {
+            selectSourceLine(line);
+          }
+        },
+      }),
+    ],
+  }),
+});
+
+// --- Tabs ----------------------------------------------------------------------------------
+
+const tabs = [...document.querySelectorAll("[role=tab]")];
+function showTab(tab) {
+  for (const other of tabs) {
+    const selected = other === tab;
+    other.setAttribute("aria-selected", String(selected));
+    other.tabIndex = selected ? 0 : -1;
+    element(other.getAttribute("aria-controls")).hidden = !selected;
+  }
+}
+for (const tab of tabs) {
+  tab.addEventListener("click", () => showTab(tab));
+  tab.addEventListener("keydown", (event) => {
+    const step = { ArrowRight: 1, ArrowLeft: -1 }[event.key];
+    if (step) {
+      const next = tabs[(tabs.indexOf(tab) + step + tabs.length) % tabs.length];
+      showTab(next);
+      next.focus();
+    }
+  });
+}
+
+// --- Showing a run -------------------------------------------------------------------------
+
+function lineDiagnostics(lines) {
+  const doc = editor.state.doc;
+  return lines
+    .filter(({ line }) => line >= 1 && line <= doc.lines)
+    .map(({ line, message }) => ({
+      from: doc.line(line).from,
+      to: doc.line(line).to,
+      severity: "error",
+      message,
+    }));
+}
+
+function showErrors(errors) {
+  const list = element("error-list");
+  list.replaceChildren(
+    ...errors.map(({ line, message }) => {
+      const item = document.createElement("li");
+      const button = document.createElement("button");
+      button.type = "button";
+      button.textContent = texts.errorRow(line, message);
+      button.dataset.line = String(line);
+      button.addEventListener("click", () => selectSourceLine(line));
+      item.append(button);
+      return item;
+    }),
+  );
+  element("no-errors").hidden = errors.length > 0;
+  element("tab-errors").textContent = texts.errorsTab(errors.length);
+}
+
+function showImage(image) {
+  const view = element("image");
+  const parts = image && imageParts(image);
+  if (!parts) {
+    view.replaceChildren(texts.noImage);
+    return;
+  }
+  const section = (title, name, bytes) => {
+    const heading = document.createElement("h3");
+    heading.textContent = title;
+    heading.dataset.segment = name;
+    const dump = document.createElement("pre");
+    dump.className = "hex";
+    dump.dataset.segment = name;
+    dump.textContent = hexRows(bytes).join("\n");
+    return [heading, dump];
+  };
+  const stack = document.createElement("h3");
+  stack.textContent = texts.stack(parts.stackSize);
+  stack.dataset.segment = "stack";
+  view.replaceChildren(
+    stack,
+    ...section(texts.dataSegment(parts.data.bytes.length), "data", parts.data.bytes),
+    ...section(texts.codeSegment(parts.code.bytes.length), "code", parts.code.bytes),
+  );
+}
+
+const downloads = [
+  { button: element("download-listing"), output: "listing", name: "listingName" },
+  { button: element("download-image"), output: "image", name: "imageName" },
+  { button: element("download-report"), output: "report", name: "reportName" },
+];
+
+function showDownloads(result) {
+  for (const { button, output, name } of downloads) {
+    const bytes = result?.[output];
+    button.disabled = !bytes;
+    button.textContent = result?.[name] ?? button.dataset.extension;
+  }
+}
+
+function download(bytes, name) {
+  const link = document.createElement("a");
+  link.href = URL.createObjectURL(new Blob([bytes], { type: "application/octet-stream" }));
+  link.download = name;
+  link.click();
+  URL.revokeObjectURL(link.href);
+}
+for (const { button, output, name } of downloads) {
+  button.addEventListener("click", () => download(latest[output], latest[name]));
+}
+
+function showRun(result) {
+  latest = result;
+  consoleText.textContent = decodeCp866(result.console);
+  const listing = result.listing ? decodeCp866(result.listing).replace(/\r\n/g, "\n") : "";
+  listingView.dispatch({
+    changes: { from: 0, to: listingView.state.doc.length, insert: listing || texts.noListing },
+  });
+  const errors = result.report ? reportedErrors(decodeCp866(result.report)) : [];
+  editor.dispatch(setDiagnostics(editor.state, lineDiagnostics(errors)));
+  showErrors(errors);
+  showImage(result.image);
+  showDownloads(result);
+}
+
+function showUnencodable(unencodable) {
+  latest = null;
+  const diagnostics = unencodable.map(({ offset, width, character }) => ({
+    from: offset,
+    to: offset + width,
+    severity: "error",
+    message: texts.unencodable(character),
+  }));
+  editor.dispatch(setDiagnostics(editor.state, diagnostics));
+  consoleText.textContent = [texts.notAssembled, ...diagnostics.map((d) => d.message)].join("\n");
+  showDownloads(null);
+}
+
+// --- Assembling ----------------------------------------------------------------------------
+
+const worker = new Worker("worker.js");
+let timer = null;
+let inFlight = false;
+let wanted = false;
+let runs = 0;
+let sentAt = 0;
+
+function setStatus(state, text) {
+  statusBar.dataset.state = state;
+  statusBar.dataset.runs = String(runs);
+  statusBar.textContent = text;
+}
+
+function localDate() {
+  const now = new Date();
+  return {
+    day: now.getDate(),
+    month: now.getMonth() + 1,
+    year: now.getFullYear(),
+    hour: now.getHours(),
+    minute: now.getMinutes(),
+    second: now.getSeconds(),
+  };
+}
+
+function send() {
+  wanted = false;
+  inFlight = true;
+  setStatus("running", texts.assembling);
+  const request = { kind: "assemble", name: nameInput.value, date: localDate() };
+  if (sourceBytes) {
+    request.bytes = sourceBytes;
+  } else {
+    request.text = editor.state.doc.toString();
+  }
+  sentAt = performance.now();
+  worker.postMessage(request);
+}
+
+function assembleNow() {
+  clearTimeout(timer);
+  timer = null;
+  if (!validName()) {
+    return;
+  }
+  wanted = true;
+  if (!inFlight) {
+    send();
+  }
+}
+
+function assembleSoon() {
+  clearTimeout(timer);
+  setStatus("pending", texts.pending);
+  timer = setTimeout(assembleNow, debounceMilliseconds);
+}
+
+worker.onmessage = ({ data }) => {
+  if (data.statements !== undefined) {
+    editor.dispatch({ effects: language.reconfigure(kelmLanguage(data.statements)) });
+    return;
+  }
+  inFlight = false;
+  const roundTrip = performance.now() - sentAt;
+  if (wanted) {
+    send();
+    return;
+  }
+  if (timer !== null) {
+    return;
+  }
+  ++runs;
+  if (data.failure !== undefined) {
+    latest = null;
+    consoleText.textContent = texts.stopped(data.failure);
+    showDownloads(null);
+    setStatus("idle", texts.stopped(data.failure));
+  } else if (data.unencodable) {
+    showUnencodable(data.unencodable);
+    setStatus("idle", texts.notAssembled);
+  } else if (data.refused) {
+    setStatus("idle", texts.badName);
+  } else {
+    showRun(data);
+    setStatus("idle", texts.assembled(data.milliseconds));
+    // The time of the run in the module, and from the request to the answer.
+    statusBar.dataset.milliseconds = data.milliseconds.toFixed(1);
+    statusBar.dataset.roundTrip = roundTrip.toFixed(1);
+  }
+};
+
+function validName() {
+  const name = nameInput.value;
+  const valid = name !== "" && name !== "." && name !== ".." && !/[/\0]/.test(name);
+  nameInput.setAttribute("aria-invalid", String(!valid));
+  if (!valid) {
+    setStatus("idle", texts.badName);
+  }
+  return valid;
+}
+
+nameInput.addEventListener("input", () => {
+  localStorage.setItem(storageKeys.name, nameInput.value);
+  assembleSoon();
+});
+
+// --- Opening sources -----------------------------------------------------------------------
+
+const menu = element("examples");
+for (const [index, example] of examples.entries()) {
+  menu.add(new Option(example.name, String(index)));
+}
+menu.addEventListener("change", () => {
+  const example = examples[Number(menu.value)];
+  if (example) {
+    openBytes(example.name, example.bytes);
+  }
+});
+
+const fileInput = element("file");
+element("open").addEventListener("click", () => fileInput.click());
+fileInput.addEventListener("change", async () => {
+  const file = fileInput.files[0];
+  if (file) {
+    openBytes(file.name, new Uint8Array(await file.arrayBuffer()));
+    fileInput.value = "";
+  }
+});
+
+element("assemble").addEventListener("click", assembleNow);
+document.addEventListener("keydown", (event) => {
+  if (event.key === "Enter" && (event.ctrlKey || event.metaKey)) {
+    event.preventDefault();
+    assembleNow();
+  }
+});
+
+// --- Start ---------------------------------------------------------------------------------
+
+setStatus("running", texts.loading);
+worker.postMessage({ kind: "statements" });
+const storedSource = localStorage.getItem(storageKeys.source);
+if (storedSource === null && examples.length > 0) {
+  menu.value = "0";
+  openBytes(examples[0].name, examples[0].bytes);
+} else {
+  nameInput.value = localStorage.getItem(storageKeys.name) ?? "prog.asm";
+  loadSource(storedSource ?? "", null);
+}
