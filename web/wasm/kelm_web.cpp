@@ -91,7 +91,11 @@ bool isPlainFileName(std::string_view name) {
          name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
 }
 
-val outputOrNull(const std::string& name) {
+// An output of the run; never the source, which a run refuses to write over.
+val outputOrNull(const std::string& name, const std::string& sourceName) {
+  if (name == sourceName) {
+    return val::null();
+  }
   const std::optional<std::string> bytes = readFile(kRunDirectory / name);
   return bytes ? bytesToJs(*bytes) : val::null();
 }
@@ -128,9 +132,9 @@ val assemble(const std::string& sourceName, const val& source, bool listing, con
   result.set("listingName", names->listingName);
   result.set("imageName", names->imageName);
   result.set("reportName", names->reportName);
-  result.set("listing", outputOrNull(names->listingName));
-  result.set("image", outputOrNull(names->imageName));
-  result.set("report", outputOrNull(names->reportName));
+  result.set("listing", outputOrNull(names->listingName, sourceName));
+  result.set("image", outputOrNull(names->imageName, sourceName));
+  result.set("report", outputOrNull(names->reportName, sourceName));
   emptyRunDirectory();
   return result;
 }
