@@ -53,7 +53,6 @@ const editor = new EditorView({
       EditorView.updateListener.of((update) => {
         if (update.docChanged && !update.transactions.some((t) => t.isUserEvent("load"))) {
           sourceBytes = null;
-          localStorage.setItem(storageKeys.source, editor.state.doc.toString());
           assembleSoon();
         }
       }),
@@ -68,13 +67,11 @@ function loadSource(text, bytes) {
     userEvent: "load",
   });
   sourceBytes = bytes;
-  localStorage.setItem(storageKeys.source, text);
   assembleNow();
 }
 
 function openBytes(name, bytes) {
   nameInput.value = name;
-  localStorage.setItem(storageKeys.name, name);
   // A CR LF shows as a line end; the bytes go to kelm as they are.
   loadSource(decodeSourceFile(bytes).replace(/\r\n/g, "\n"), bytes);
 }
@@ -82,8 +79,8 @@ function openBytes(name, bytes) {
 // --- The listing ---------------------------------------------------------------------------
 
 function listingRowLine(view, position) {
-  const row = view.state.doc.lineAt(position).number - 1;
-  return sourceLineOfListingRow(view.state.doc.toString().split("\n"), row);
+  const doc = view.state.doc;
+  return sourceLineOfListingRow((row) => doc.line(row + 1).text, doc.lineAt(position).number - 1);
 }
 
 const listingView = new EditorView({
@@ -220,7 +217,8 @@ function download(bytes, name) {
   link.href = URL.createObjectURL(new Blob([bytes], { type: "application/octet-stream" }));
   link.download = name;
   link.click();
-  URL.revokeObjectURL(link.href);
+  // The download reads the blob after this handler; it is let go once that has begun.
+  setTimeout(() => URL.revokeObjectURL(link.href), 60000);
 }
 for (const { button, output, name } of downloads) {
   button.addEventListener("click", () => download(latest[output], latest[name]));
@@ -294,9 +292,21 @@ function send() {
   worker.postMessage(request);
 }
 
+// Keeps the source for the next visit; a source too large for the browser's storage is
+// not kept, and the one kept before stays.
+function keepSource() {
+  try {
+    localStorage.setItem(storageKeys.source, editor.state.doc.toString());
+    localStorage.setItem(storageKeys.name, nameInput.value);
+  } catch {
+    // Nothing to do: the page works on without it.
+  }
+}
+
 function assembleNow() {
   clearTimeout(timer);
   timer = null;
+  keepSource();
   if (!validName()) {
     return;
   }
@@ -356,10 +366,7 @@ function validName() {
   return valid;
 }
 
-nameInput.addEventListener("input", () => {
-  localStorage.setItem(storageKeys.name, nameInput.value);
-  assembleSoon();
-});
+nameInput.addEventListener("input", assembleSoon);
 
 // --- Opening sources -----------------------------------------------------------------------
 
@@ -379,6 +386,7 @@ element("open").addEventListener("click", () => fileInput.click());
 fileInput.addEventListener("change", async () => {
   const file = fileInput.files[0];
   if (file) {
+    menu.value = "";
     openBytes(file.name, new Uint8Array(await file.arrayBuffer()));
     fileInput.value = "";
   }

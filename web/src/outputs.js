@@ -18,14 +18,16 @@ export function reportedErrors(reportText) {
 // A listing row begins with its source line number, right-aligned in four columns; a row
 // that goes on with further data values begins with a tab and belongs to the row above. The
 // header and the trailer belong to no source line.
-export function sourceLineOfListingRow(listingLines, rowIndex) {
+// `rowText(i)` gives the listing's row i, counted from 0.
+export function sourceLineOfListingRow(rowText, rowIndex) {
   const headerRows = 6;
   for (let row = rowIndex; row >= headerRows; --row) {
-    const match = /^ *(\d+)( |\t|$)/.exec(listingLines[row]);
+    const text = rowText(row);
+    const match = /^ *(\d+)( |\t|$)/.exec(text);
     if (match) {
       return Number(match[1]);
     }
-    if (!listingLines[row].startsWith("\t")) {
+    if (!text.startsWith("\t")) {
       return null;
     }
   }
