@@ -326,7 +326,7 @@ check(
 // The speed of the page on a large source, against the executable.
 if (named.speed) {
   const bytes = fs.readFileSync(named.speed);
-  const rounds = 5;
+  const rounds = Number(named.rounds ?? 5);
   const nativeTimes = [];
   const directory = fs.mkdtempSync(path.join(os.tmpdir(), "kelm-speed-"));
   fs.writeFileSync(path.join(directory, "prog.asm"), bytes);
@@ -352,6 +352,9 @@ if (named.speed) {
     roundTrips.push(Number(await page.getAttribute("#status", "data-round-trip")));
   }
   const median = (values) => values.sort((a, b) => a - b)[Math.floor(values.length / 2)];
+  if (named.verbose) {
+    console.log(`rounds: kelm ${nativeTimes.map(Math.round)}, page ${roundTrips.map(Math.round)}`);
+  }
   const [nativeMs, moduleMs, pageMs] = [nativeTimes, moduleTimes, roundTrips].map(median);
   console.log(
     `speed: ${bytes.length} bytes with the listing: kelm ${nativeMs.toFixed(1)} ms, ` +
