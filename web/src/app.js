@@ -89,6 +89,8 @@ const listingView = new EditorView({
     doc: "",
     extensions: [
       EditorState.readOnly.of(true),
+      // The listing's lines end in CR LF.
+      EditorState.lineSeparator.of("\r\n"),
       EditorState.tabSize.of(8),
       EditorView.contentAttributes.of({ "aria-label": "Listing" }),
       keymap.of([
@@ -126,6 +128,7 @@ function showTab(tab) {
     other.tabIndex = selected ? 0 : -1;
     element(other.getAttribute("aria-controls")).hidden = !selected;
   }
+  showImage(latest?.image ?? null);
 }
 for (const tab of tabs) {
   tab.addEventListener("click", () => showTab(tab));
@@ -171,8 +174,14 @@ function showErrors(errors) {
   element("tab-errors").textContent = texts.errorsTab(errors.length);
 }
 
+// The hex dump is made when its tab is shown: a large image costs nothing until then.
+let imageShown = null;
 function showImage(image) {
   const view = element("image");
+  if (view.hidden || image === imageShown) {
+    return;
+  }
+  imageShown = image;
   const parts = image && imageParts(image);
   if (!parts) {
     view.replaceChildren(texts.noImage);
@@ -227,7 +236,7 @@ for (const { button, output, name } of downloads) {
 function showRun(result) {
   latest = result;
   consoleText.textContent = decodeCp866(result.console);
-  const listing = result.listing ? decodeCp866(result.listing).replace(/\r\n/g, "\n") : "";
+  const listing = result.listing ? decodeCp866(result.listing) : "";
   listingView.dispatch({
     changes: { from: 0, to: listingView.state.doc.length, insert: listing || texts.noListing },
   });
@@ -353,6 +362,7 @@ worker.onmessage = ({ data }) => {
     // The time of the run in the module, and from the request to the answer.
     statusBar.dataset.milliseconds = data.milliseconds.toFixed(1);
     statusBar.dataset.roundTrip = roundTrip.toFixed(1);
+    statusBar.dataset.shown = (performance.now() - sentAt).toFixed(1);
   }
 };
 

@@ -57,18 +57,23 @@ export function imageParts(image) {
   };
 }
 
-const hex = (value, width) => value.toString(16).padStart(width, "0");
+const byteHex = Array.from({ length: 256 }, (_, byte) => byte.toString(16).padStart(2, "0"));
+const byteText = Array.from({ length: 256 }, (_, byte) =>
+  byte >= 0x20 && byte < 0x7f ? String.fromCharCode(byte) : ".",
+);
 
 // Rows of sixteen bytes: the segment address, the bytes, and their ASCII.
 export function hexRows(bytes) {
   const rows = [];
   for (let start = 0; start < bytes.length; start += 16) {
-    const row = bytes.subarray(start, start + 16);
-    const cells = Array.from(row, (byte) => hex(byte, 2)).join(" ");
-    const text = Array.from(row, (byte) =>
-      byte >= 0x20 && byte < 0x7f ? String.fromCharCode(byte) : ".",
-    ).join("");
-    rows.push(`${hex(start, 4)}  ${cells.padEnd(47)}  ${text}`);
+    const end = Math.min(start + 16, bytes.length);
+    let cells = "";
+    let text = "";
+    for (let at = start; at < end; ++at) {
+      cells += (at === start ? "" : " ") + byteHex[bytes[at]];
+      text += byteText[bytes[at]];
+    }
+    rows.push(`${start.toString(16).padStart(4, "0")}  ${cells.padEnd(47)}  ${text}`);
   }
   return rows;
 }

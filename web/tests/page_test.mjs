@@ -344,22 +344,24 @@ if (named.speed) {
   await assembled(page, runs);
   const moduleTimes = [];
   const roundTrips = [];
+  const shownTimes = [];
   for (let round = 0; round < rounds; ++round) {
     runs = await runsOf(page);
     await page.click("#assemble");
     await assembled(page, runs);
     moduleTimes.push(Number(await page.getAttribute("#status", "data-milliseconds")));
     roundTrips.push(Number(await page.getAttribute("#status", "data-round-trip")));
+    shownTimes.push(Number(await page.getAttribute("#status", "data-shown")));
   }
   const median = (values) => values.sort((a, b) => a - b)[Math.floor(values.length / 2)];
   if (named.verbose) {
     console.log(`rounds: kelm ${nativeTimes.map(Math.round)}, page ${roundTrips.map(Math.round)}`);
   }
-  const [nativeMs, moduleMs, pageMs] = [nativeTimes, moduleTimes, roundTrips].map(median);
+  const [nativeMs, moduleMs, pageMs, shownMs] = [nativeTimes, moduleTimes, roundTrips, shownTimes].map(median);
   console.log(
     `speed: ${bytes.length} bytes with the listing: kelm ${nativeMs.toFixed(1)} ms, ` +
       `the page's module ${moduleMs.toFixed(1)} ms, request to answer ${pageMs.toFixed(1)} ms ` +
-      `(${(pageMs / nativeMs).toFixed(2)} × kelm)`,
+      `(${(pageMs / nativeMs).toFixed(2)} × kelm), shown ${shownMs.toFixed(1)} ms`,
   );
   fs.rmSync(directory, { recursive: true, force: true });
 }
