@@ -55,19 +55,45 @@ export function listingDate(listing) {
   return { day, month, year, hour, minute, second };
 }
 
-// Every source of the end-to-end cases (under the name its command gives it, when that is a
-// file of its input) and every example.
+// Every source of the end-to-end cases, as its input and setup script leave it, under the
+// name its command gives it (when that is a regular file), and every example.
 export function fixtureSources(root) {
   const sources = [];
   const cases = path.join(root, "tests/e2e/cases");
   for (const name of fs.readdirSync(cases).sort()) {
-    const commandFile = path.join(cases, name, "command");
+    const directory = path.join(cases, name);
+    const commandFile = path.join(directory, "command");
     const command = fs.existsSync(commandFile)
       ? fs.readFileSync(commandFile, "latin1").split("\n")[0]
       : "prog.asm";
-    const file = path.join(cases, name, "input", command);
-    if (command && !command.includes("/") && fs.existsSync(file) && fs.statSync(file).isFile()) {
-      sources.push({ title: `case ${name}`, name: command, bytes: fs.readFileSync(file) });
+    if (!command || command.includes("/")) {
+      continue;
+    }
+    const work = fs.mkdtempSync(path.join(os.tmpdir(), "kelm-case-"));
+    try {
+      if (fs.existsSync(path.join(directory, "input"))) {
+        fs.cpSync(path.join(directory, "input"), work, { recursive: true });
+      }
+      const setup = path.join(directory, "setup");
+      if (fs.existsSync(setup)) {
+        // In a process group of its own, so that what it leaves running (a pipe's reader)
+        // ends with it.
+        const run = spawnSync("sh", ["-e", setup], { cwd: work, stdio: "ignore", detached: true });
+        try {
+          process.kill(-run.pid, "SIGKILL");
+        } catch {
+          // The group has ended already.
+        }
+        if (run.status !== 0) {
+          throw new Error(`the setup script of ${name} failed`);
+        }
+      }
+      const file = path.join(work, command);
+      if (fs.existsSync(file) && fs.lstatSync(file).isFile()) {
+        sources.push({ title: `case ${name}`, name: command, bytes: fs.readFileSync(file) });
+      }
+    } finally {
+      fs.rmSync(work, { recursive: true, force: true });
     }
   }
   const examples = path.join(root, "examples");

@@ -119,6 +119,10 @@ val assemble(const std::string& sourceName, const val& source, bool listing, con
                                 date["year"].as<int>(),   date["hour"].as<int>(),
                                 date["minute"].as<int>(), date["second"].as<int>()};
 
+  // Emscripten starts a program with the file-creation mask 0777, which its own file
+  // system does not apply; a run that creates files with the mask it reads would make them
+  // unreadable. The run gets the mask of an ordinary process.
+  ::umask(022);
   emptyRunDirectory();
   std::ostringstream console;
   int status = 1;
