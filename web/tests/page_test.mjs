@@ -254,6 +254,13 @@ await checkDownloads(page, "typed", typedNative, {
   report: "prog.err",
 });
 
+// Ctrl+Enter assembles at once, with no change to wait for.
+await page.click("#editor .cm-content");
+runs = await runsOf(page);
+await page.keyboard.press("Control+Enter");
+await assembled(page, runs);
+check("Ctrl+Enter assembles the source", (await runsOf(page)) === runs + 1);
+
 // A character that code page 866 lacks is reported, and nothing is assembled.
 await page.click("#editor .cm-line >> nth=0");
 await page.keyboard.press("End");
