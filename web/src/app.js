@@ -49,6 +49,7 @@ const editor = new EditorView({
       basicSetup,
       language.of([]),
       lintGutter(),
+      // Before the editor's own Mod-Enter, which would insert a blank line.
       Prec.highest(keymap.of([{ key: "Mod-Enter", run: () => (assembleNow(), true) }])),
       EditorView.updateListener.of((update) => {
         if (update.docChanged && !update.transactions.some((t) => t.isUserEvent("load"))) {
@@ -148,28 +149,32 @@ function lineDiagnostics(lines) {
   const doc = editor.state.doc;
   return lines
     .filter(({ line }) => line >= 1 && line <= doc.lines)
-    .map(({ line, message }) => ({
-      from: doc.line(line).from,
-      to: doc.line(line).to,
-      severity: "error",
-      message,
-    }));
+    .map(({ line, message }) => {
+      const { from, to } = doc.line(line);
+      return { from, to, severity: "error", message };
+    });
 }
 
+// The list shows the first errors only: a source of a hundred thousand faulty lines would
+// otherwise make as many buttons. The editor marks them all.
+const mostErrorsListed = 1000;
+
 function showErrors(errors) {
-  const list = element("error-list");
-  list.replaceChildren(
-    ...errors.map(({ line, message }) => {
-      const item = document.createElement("li");
-      const button = document.createElement("button");
-      button.type = "button";
-      button.textContent = texts.errorRow(line, message);
-      button.dataset.line = String(line);
-      button.addEventListener("click", () => selectSourceLine(line));
-      item.append(button);
-      return item;
-    }),
-  );
+  const rows = document.createDocumentFragment();
+  for (const { line, message } of errors.slice(0, mostErrorsListed)) {
+    const item = document.createElement("li");
+    const button = document.createElement("button");
+    button.type = "button";
+    button.textContent = texts.errorRow(line, message);
+    button.dataset.line = String(line);
+    button.addEventListener("click", () => selectSourceLine(line));
+    item.append(button);
+    rows.append(item);
+  }
+  element("error-list").replaceChildren(rows);
+  const more = element("more-errors");
+  more.hidden = errors.length <= mostErrorsListed;
+  more.textContent = texts.moreErrors(errors.length - mostErrorsListed);
   element("no-errors").hidden = errors.length > 0;
   element("tab-errors").textContent = texts.errorsTab(errors.length);
 }
@@ -403,8 +408,9 @@ fileInput.addEventListener("change", async () => {
 });
 
 element("assemble").addEventListener("click", assembleNow);
+// Ctrl+Enter outside the editor; inside, the editor's own binding has handled it.
 document.addEventListener("keydown", (event) => {
-  if (event.key === "Enter" && (event.ctrlKey || event.metaKey)) {
+  if (event.key === "Enter" && (event.ctrlKey || event.metaKey) && !event.defaultPrevented) {
     event.preventDefault();
     assembleNow();
   }

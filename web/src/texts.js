@@ -12,7 +12,7 @@ export const texts = {
     `The character «${character}» (U+${character.codePointAt(0).toString(16).toUpperCase().padStart(4, "0")}) has no byte in code page 866`,
   badName: "The source name must be a file name: not empty, no «/».",
   errorRow: (line, message) => `line ${line}: ${message}`,
-  noErrors: "No errors.",
+  moreErrors: (count) => `… and ${count} more: the listing and the report show every error.`,
   noImage: "No image was written.",
   noListing: "No listing was written.",
   stack: (size) => `Stack: ${size} bytes`,
