@@ -321,9 +321,6 @@ function assembleNow() {
   clearTimeout(timer);
   timer = null;
   keepSource();
-  if (!validName()) {
-    return;
-  }
   wanted = true;
   if (!inFlight) {
     send();
@@ -360,8 +357,14 @@ worker.onmessage = ({ data }) => {
     showUnencodable(data.unencodable);
     setStatus("idle", texts.notAssembled);
   } else if (data.refused) {
+    // The module takes a file name only, no path.
+    latest = null;
+    nameInput.setAttribute("aria-invalid", "true");
+    consoleText.textContent = texts.badName;
+    showDownloads(null);
     setStatus("idle", texts.badName);
   } else {
+    nameInput.setAttribute("aria-invalid", "false");
     showRun(data);
     setStatus("idle", texts.assembled(data.milliseconds));
     // The time of the run in the module, and from the request to the answer.
@@ -370,16 +373,6 @@ worker.onmessage = ({ data }) => {
     statusBar.dataset.shown = (performance.now() - sentAt).toFixed(1);
   }
 };
-
-function validName() {
-  const name = nameInput.value;
-  const valid = name !== "" && name !== "." && name !== ".." && !/[/\0]/.test(name);
-  nameInput.setAttribute("aria-invalid", String(!valid));
-  if (!valid) {
-    setStatus("idle", texts.badName);
-  }
-  return valid;
-}
 
 nameInput.addEventListener("input", assembleSoon);
 

@@ -254,6 +254,20 @@ await checkDownloads(page, "typed", typedNative, {
   report: "prog.err",
 });
 
+// A source name with a directory is refused, and nothing is offered for download.
+runs = await runsOf(page);
+await page.fill("#name", "lab/prog.asm");
+await assembled(page, runs);
+check(
+  "a source name with a directory is refused",
+  (await page.textContent("#console")).startsWith("The source name must be a file name") &&
+    (await page.isDisabled("#download-image")),
+  await page.textContent("#console"),
+);
+runs = await runsOf(page);
+await page.fill("#name", "prog.asm");
+await assembled(page, runs);
+
 // Ctrl+Enter assembles at once, with no change to wait for.
 await page.click("#editor .cm-content");
 runs = await runsOf(page);
