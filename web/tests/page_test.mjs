@@ -248,6 +248,14 @@ await page.click("#tab-listing");
 const row = page.locator("#listing .cm-line", { hasText: "vals 1 2 0ffh" });
 await row.click();
 check("clicking a listing row selects its source line", (await activeLine(page)) === "vals 1 2 0ffh");
+// From the keyboard: into the listing, down to the row of line 6 (after six header rows).
+await page.focus("#listing .cm-content");
+await page.keyboard.press("Control+Home");
+for (let row = 0; row < 11; ++row) {
+  await page.keyboard.press("ArrowDown");
+}
+await page.keyboard.press("Enter");
+check("Enter on a listing row selects its source line", (await activeLine(page)) === "start:mov ax,ia");
 await checkDownloads(page, "typed", typedNative, {
   listing: "prog.lst",
   image: "prog.bin",
@@ -317,6 +325,26 @@ await checkDownloads(page, "opened file", fileNative, {
   listing: "lab2.lst",
   image: "lab2.bin",
   report: "lab2.err",
+});
+
+// A local file in UTF-8: shown as UTF-8, assembled as its bytes.
+const utf8Text = "; лаба по-русски\n!dataseg\nметка 1\n!codeseg\nret\n!endseg\n";
+const utf8Bytes = new TextEncoder().encode(utf8Text);
+const utf8Native = runNative(kelm, "lab3.asm", utf8Bytes, true);
+await dateLike(page, utf8Native.listing);
+const utf8Upload = path.join(path.dirname(upload), "lab3.asm");
+fs.writeFileSync(utf8Upload, utf8Bytes);
+runs = await runsOf(page);
+await page.setInputFiles("#file", utf8Upload);
+await assembled(page, runs);
+check(
+  "an opened file in UTF-8 is shown as UTF-8",
+  (await editorLines(page, "editor")).join("\n") === utf8Text,
+);
+await checkDownloads(page, "opened UTF-8 file", utf8Native, {
+  listing: "lab3.lst",
+  image: "lab3.bin",
+  report: "lab3.err",
 });
 
 // An example from the menu: opened under its name and assembled.
