@@ -13,7 +13,8 @@ import { kelmLanguage } from "./kelm_language.js";
 import { hexRows, imageParts, reportedErrors, sourceLineOfListingRow } from "./outputs.js";
 import { texts } from "./texts.js";
 
-const storageKeys = { source: "kelm.source", name: "kelm.name" };
+// The source's text, and its bytes while they are those of a file opened and not edited.
+const storageKeys = { source: "kelm.source", bytes: "kelm.bytes", name: "kelm.name" };
 const debounceMilliseconds = 300;
 
 const element = (id) => document.getElementById(id);
@@ -310,8 +311,17 @@ function send() {
 // not kept, and the one kept before stays.
 function keepSource() {
   try {
+    // The bytes go first and come last, so that bytes never stand beside another text.
+    localStorage.removeItem(storageKeys.bytes);
     localStorage.setItem(storageKeys.source, editor.state.doc.toString());
     localStorage.setItem(storageKeys.name, nameInput.value);
+    if (sourceBytes) {
+      let binary = "";
+      for (let start = 0; start < sourceBytes.length; start += 0x8000) {
+        binary += String.fromCharCode(...sourceBytes.subarray(start, start + 0x8000));
+      }
+      localStorage.setItem(storageKeys.bytes, btoa(binary));
+    }
   } catch {
     // Nothing to do: the page works on without it.
   }
@@ -414,10 +424,14 @@ document.addEventListener("keydown", (event) => {
 setStatus("running", texts.loading);
 worker.postMessage({ kind: "statements" });
 const storedSource = localStorage.getItem(storageKeys.source);
+const storedBytes = localStorage.getItem(storageKeys.bytes);
+const storedName = localStorage.getItem(storageKeys.name) ?? "prog.asm";
 if (storedSource === null && examples.length > 0) {
   menu.value = "0";
   openBytes(examples[0].name, examples[0].bytes);
+} else if (storedBytes !== null) {
+  openBytes(storedName, Uint8Array.from(atob(storedBytes), (c) => c.charCodeAt(0)));
 } else {
-  nameInput.value = localStorage.getItem(storageKeys.name) ?? "prog.asm";
+  nameInput.value = storedName;
   loadSource(storedSource ?? "", null);
 }

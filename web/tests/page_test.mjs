@@ -347,6 +347,16 @@ await checkDownloads(page, "opened UTF-8 file", utf8Native, {
   report: "lab3.err",
 });
 
+// Over a reload, the file's bytes stay as they were: its label is UTF-8 in the listing.
+runs = 0;
+await page.reload();
+await assembled(page, runs);
+await checkDownloads(page, "the UTF-8 file after a reload", utf8Native, {
+  listing: "lab3.lst",
+  image: "lab3.bin",
+  report: "lab3.err",
+});
+
 // An example from the menu: opened under its name and assembled.
 const errorsExample = fs.readFileSync(path.join(named.root, "examples/errors.asm"), "latin1");
 runs = await runsOf(page);
