@@ -74,7 +74,7 @@ const browser = await chromium.launch({
   ],
 });
 
-// --- Helpers -------------------------------------------------------------------------------
+// --- Shared steps --------------------------------------------------------------------------
 
 const cp866 = (text) => new Uint8Array(execFileSync("iconv", ["-f", "utf-8", "-t", "cp866"], { input: text }));
 const decode = (bytes) => new TextDecoder("ibm866").decode(bytes);
