@@ -26,6 +26,7 @@ const fs::path kCheck = KELM_CHECK_EXECUTABLE;
 const fs::path kExamples = KELM_EXAMPLES;
 const fs::path kCases = KELM_E2E_CASES;
 const fs::path kReadme = KELM_README;
+const fs::path kExtension = KELM_VSCODE_EXTENSION;
 
 std::string asString(const char8_t* utf8) {
   return reinterpret_cast<const char*>(utf8);
@@ -88,6 +89,15 @@ TEST(CheckE2eTest, ReadmesProblemMatcherReadsTheErrorLines) {
   }
   EXPECT_EQ(files, std::vector<std::string>(5, "lab 1/errors.asm"));
   EXPECT_EQ(lineNumbers, (std::vector<std::string>{"14", "19", "20", "25", "26"}));
+
+  // The VS Code extension's problem matcher uses the same expression, written as JSON.
+  std::string json;
+  for (const char c : expression) {
+    json += c == '\\' ? "\\\\" : std::string(1, c);
+  }
+  EXPECT_NE(contentsOf(kExtension / "package.json").find("\"regexp\": \"" + json + "\""),
+            std::string::npos)
+      << "the problem matcher of " << kExtension << " differs from the README's";
 }
 
 TEST(CheckE2eTest, ExampleWithoutErrorsRemovesAStaleReport) {
