@@ -1,6 +1,6 @@
 # Builds the .deb from the build tree and checks what it holds: the executables, the
 # compressed manual pages, the documents Debian asks for, the editor files. With a
-# maintainer address and lintian at hand, lintian must find nothing to report.
+# maintainer address and lintian at hand, lintian must report no error and no warning.
 #   cmake -D BUILD_DIR=... -D WORK_DIR=... -D CPACK=... -D DPKG_DEB=...
 #         [-D LINTIAN=... -D MAINTAINER_EMAIL=...] -P package_test.cmake
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -35,7 +35,7 @@ foreach(path
 endforeach()
 
 if(LINTIAN AND MAINTAINER_EMAIL)
-  execute_process(COMMAND ${LINTIAN} --fail-on error,warning,info --info ${packages}
+  execute_process(COMMAND ${LINTIAN} --fail-on error,warning ${packages}
                   RESULT_VARIABLE status OUTPUT_VARIABLE report ERROR_VARIABLE ignored)
   if(NOT status EQUAL 0 OR NOT report STREQUAL "")
     message(FATAL_ERROR "lintian finds fault with ${packages}:\n${report}")

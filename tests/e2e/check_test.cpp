@@ -115,5 +115,31 @@ TEST(CheckE2eTest, ExampleWithoutErrorsRemovesAStaleReport) {
   EXPECT_TRUE(fs::is_regular_file(work.path() / "first.lst"));
 }
 
+// kelm's console messages of a failure go to standard error, in UTF-8, with their meaning.
+TEST(CheckE2eTest, FailuresAreToldOnStandardErrorInUtf8) {
+#ifdef KELM_E2E_SANITIZED
+  GTEST_SKIP() << "a sanitized kelm-check needs more than the address space given here";
+#endif
+  const test::TempDirectory work;
+  std::ofstream(work.path() / "run.sh")
+      << "head -c 40000000 /dev/zero | tr '\\0' ';' > big.asm\n"
+      << "set +e\n"
+      << "'" << kCheck.string() << "' missing.asm > missing.out 2> missing.err\n"
+      << "echo $? > missing.status\n"
+      << "(ulimit -v 32768; '" << kCheck.string() << "' big.asm > big.out 2> big.err)\n"
+      << "echo $? > big.status\n";
+  ASSERT_TRUE(runShell(work.path() / "run.sh", work.path()));
+  EXPECT_EQ(contentsOf(work.path() / "missing.status"), "1\n");
+  EXPECT_EQ(contentsOf(work.path() / "missing.out"), "");
+  EXPECT_EQ(contentsOf(work.path() / "missing.err"),
+            asString(u8"Невозмлжно открыть файл : missing.asm (cannot open the file)\n"));
+  EXPECT_EQ(contentsOf(work.path() / "big.status"), "1\n");
+  EXPECT_EQ(contentsOf(work.path() / "big.out"), "");
+  EXPECT_EQ(contentsOf(work.path() / "big.err"),
+            asString(u8"Недостаточно памяти для трансляции. (not enough memory for the "
+                     u8"assembly)\n"));
+  EXPECT_FALSE(fs::exists(work.path() / "big.bin"));
+}
+
 }  // namespace
 }  // namespace kelm::e2e
