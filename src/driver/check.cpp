@@ -1,5 +1,6 @@
 #include "driver/check.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <new>
 #include <optional>
@@ -66,8 +67,8 @@ std::string consoleInUtf8(std::string_view console, const CommandLine& commandLi
 
 enum class StaleReport { none, removed, kept };
 
-// Removes the report of an earlier run: only a regular file, never the source itself under
-// another name (a link to it is not a regular file of its own name and stays too).
+// Removes the report of an earlier run when it is a regular file: not a symbolic link, a
+// directory or a device, and not the source itself, under this name or as a hard link.
 StaleReport removeStaleReport(const CommandLine& commandLine) {
   namespace fs = std::filesystem;
   const fs::path report(commandLine.reportName);
