@@ -8,6 +8,7 @@
 //   running data address, and only rows of eight values are continued.
 // The listing only reads the assembly: the image written after it is the one before it.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -62,12 +63,8 @@ bool isHexDigit(char c) {
 }
 
 bool isErrorMessage(std::string_view text) {
-  for (int code = 0; code <= static_cast<int>(ErrorCode::segmentOverflow); ++code) {
-    if (text == errorMessage(static_cast<ErrorCode>(code))) {
-      return true;
-    }
-  }
-  return false;
+  return std::find(texts::errorMessages.begin(), texts::errorMessages.end(), text) !=
+         texts::errorMessages.end();
 }
 
 // Takes a decimal number without leading zeros from the front of the text.

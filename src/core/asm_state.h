@@ -11,33 +11,47 @@ namespace kelm {
 
 class AsmSourceReader;
 
-// The form of a code statement, by the number of bytes behind its opcode.
-inline constexpr std::uint8_t kOpcodeAlone = 0;
-inline constexpr std::uint8_t kWithOperand = 1;
-inline constexpr std::uint8_t kJump = 2;  // the opcode and one displacement byte
+// The form of a code statement: what follows its opcode. The numbers are those the record
+// format gives the forms.
+enum class CodeForm : std::uint8_t {
+  opcodeAlone = 0,  // nothing: one byte
+  withOperand = 1,  // the operand byte of its table row
+  jump = 2,         // one displacement byte
+};
+
+// The number of bytes of a statement of the form, in the code counter, the image and the
+// listing alike.
+constexpr std::uint16_t sizeOf(CodeForm form) {
+  return form == CodeForm::opcodeAlone ? 1 : 2;
+}
 
 // A segment's size is stored in 16 bits, so a segment holds at most this many bytes.
 inline constexpr std::uint32_t kSegmentCapacity = 65535;
 
 // One statement of the code section.
 struct CodeItem : ListNode {
-  CodeItem(std::uint32_t line, std::uint16_t address, std::uint8_t extraBytes, std::uint8_t opcode,
+  CodeItem(std::uint32_t line, std::uint16_t address, CodeForm form, std::uint8_t opcode,
            std::uint8_t operand, std::uint16_t displacement, std::string_view target)
       : line(line),
         address(address),
-        extraBytes(extraBytes),
+        form(form),
         opcode(opcode),
         operand(operand),
         displacement(displacement),
         target(target) {}
 
+  std::uint16_t size() const { return sizeOf(form); }
+  // The form as the record format numbers it: 0, 1 or 2.
+  std::uint8_t extraBytes() const { return static_cast<std::uint8_t>(form); }
+
   std::uint32_t line;
-  std::uint16_t address;    // the address of its first byte
-  std::uint8_t extraBytes;  // kOpcodeAlone, kWithOperand or kJump
+  std::uint16_t address;  // the address of its first byte
+  CodeForm form;
   std::uint8_t opcode;
-  std::uint8_t operand;        // a byte of the code only with kWithOperand
-  std::uint16_t displacement;  // of a jump: target - address - 2, wrapping; set by the second pass
-  std::string_view target;     // of a jump: the label it goes to; empty otherwise
+  std::uint8_t operand;  // a byte of the code only in the form withOperand
+  std::uint16_t
+      displacement;  // of a jump: target - address - size(), wrapping; set by the second pass
+  std::string_view target;  // of a jump: the label it goes to; empty otherwise
 };
 
 // One label of either section.

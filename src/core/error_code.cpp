@@ -1,25 +1,16 @@
 #include "core/error_code.h"
 
+#include <cstddef>
+
 #include "core/texts.h"
 
 namespace kelm {
 
+static_assert(texts::errorMessages.size() == static_cast<std::size_t>(kLastErrorCode) + 1,
+              "one message for every error code");
+
 std::string_view errorMessage(ErrorCode code) {
-  switch (code) {
-    case ErrorCode::badCommand:
-      return texts::badCommand;
-    case ErrorCode::missingLabel:
-      return texts::missingLabel;
-    case ErrorCode::badNumber:
-      return texts::badNumber;
-    case ErrorCode::unknownDefinition:
-      return texts::unknownDefinition;
-    case ErrorCode::badDataDescription:
-      return texts::badDataDescription;
-    case ErrorCode::segmentOverflow:
-      return texts::segmentOverflow;
-  }
-  return {};
+  return texts::errorMessages[static_cast<std::size_t>(code)];
 }
 
 }  // namespace kelm

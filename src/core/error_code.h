@@ -15,6 +15,8 @@ enum class ErrorCode : std::uint8_t {
   segmentOverflow = 5,     // bytes that would take a segment past 65535 bytes
 };
 
+inline constexpr ErrorCode kLastErrorCode = ErrorCode::segmentOverflow;
+
 // The message that the listing and the error report print for the code.
 std::string_view errorMessage(ErrorCode code);
 

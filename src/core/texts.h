@@ -19,13 +19,16 @@ inline constexpr Cp866Text errorsFound{u8"Ошибки : %u\n - Все ошиб�
 inline constexpr Cp866Text success{u8"Трансляция завершена успешно.\n"};
 inline constexpr Cp866Text outOfMemory{u8"Недостаточно памяти для трансляции.\n"};
 
-// Error messages, by error code. Their trailing tabs belong to them.
+// Error messages. Their trailing tabs belong to them.
 inline constexpr Cp866Text badCommand{u8"Неверная команда\t\t\t"};
 inline constexpr Cp866Text missingLabel{u8"Метка отсутсвует\t\t\t"};
 inline constexpr Cp866Text badNumber{u8"Число задано неверно\t\t"};
 inline constexpr Cp866Text unknownDefinition{u8"Непонятное определение\t\t"};
 inline constexpr Cp866Text badDataDescription{u8"Неверное описание данных\t\t"};
 inline constexpr Cp866Text segmentOverflow{u8"Переполнение сегмента\t\t"};
+// The messages indexed by error code (core/error_code.h): code n has errorMessages[n].
+inline constexpr std::array<std::string_view, 6> errorMessages{
+    badCommand, missingLabel, badNumber, unknownDefinition, badDataDescription, segmentOverflow};
 
 // Listing. Its column heads begin with a Latin capital N.
 inline constexpr Cp866Text listingTitle{u8"Кросс-ассемблер версия 2.0\t\t"};

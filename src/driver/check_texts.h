@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string_view>
 
 #include "core/error_code.h"
@@ -36,23 +38,15 @@ inline constexpr std::string_view staleReportKept =
 inline constexpr std::string_view cannotOpenFileMeaning = "cannot open the file";
 inline constexpr std::string_view outOfMemoryMeaning = "not enough memory for the assembly";
 
-// The meaning of the message of an error code.
+// The meanings of the error messages, indexed by error code like texts::errorMessages.
+inline constexpr std::array<std::string_view, 6> errorMeanings{
+    "bad command",        "missing label",        "bad number",
+    "unknown definition", "bad data description", "segment overflow"};
+static_assert(errorMeanings.size() == static_cast<std::size_t>(kLastErrorCode) + 1,
+              "every error code has its meaning");
+
 constexpr std::string_view meaningOf(ErrorCode code) {
-  switch (code) {
-    case ErrorCode::badCommand:
-      return "bad command";
-    case ErrorCode::missingLabel:
-      return "missing label";
-    case ErrorCode::badNumber:
-      return "bad number";
-    case ErrorCode::unknownDefinition:
-      return "unknown definition";
-    case ErrorCode::badDataDescription:
-      return "bad data description";
-    case ErrorCode::segmentOverflow:
-      return "segment overflow";
-  }
-  return {};
+  return errorMeanings[static_cast<std::size_t>(code)];
 }
 
 }  // namespace kelm::check_texts

@@ -25,11 +25,15 @@ void putTaggedSize(OutputBuffer& out, char tag, std::uint16_t size) {
 
 void putStatement(OutputBuffer& out, const CodeItem& item) {
   putByte(out, item.opcode);
-  // The form is told by the bits of extraBytes: bit 0 the operand, bit 1 a jump.
-  if ((item.extraBytes & kWithOperand) != 0) {
-    putByte(out, item.operand);
-  } else if ((item.extraBytes & kJump) != 0) {
-    putByte(out, item.displacement);
+  switch (item.form) {
+    case CodeForm::opcodeAlone:
+      break;
+    case CodeForm::withOperand:
+      putByte(out, item.operand);
+      break;
+    case CodeForm::jump:
+      putByte(out, item.displacement);
+      break;
   }
 }
 

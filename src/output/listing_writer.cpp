@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "core/asm_state.h"
 #include "core/texts.h"
@@ -57,19 +59,16 @@ void putDisplacement(OutputBuffer& out, std::uint16_t displacement) {
 }
 
 void putHeader(OutputBuffer& out, std::string_view listingName, const ListingDate& date) {
+  // The title's date and time, each field followed by its separator.
+  const std::pair<int, std::string_view> dateFields[] = {
+      {date.day, "."},  {date.month, "."},  {date.year, " "},
+      {date.hour, ":"}, {date.minute, ":"}, {date.second, "\n\n"},
+  };
   out.put(texts::listingTitle);
-  putDecimal(out, static_cast<std::uint32_t>(date.day));
-  out.put('.');
-  putDecimal(out, static_cast<std::uint32_t>(date.month));
-  out.put('.');
-  putDecimal(out, static_cast<std::uint32_t>(date.year));
-  out.put(' ');
-  putDecimal(out, static_cast<std::uint32_t>(date.hour));
-  out.put(':');
-  putDecimal(out, static_cast<std::uint32_t>(date.minute));
-  out.put(':');
-  putDecimal(out, static_cast<std::uint32_t>(date.second));
-  out.put("\n\n");
+  for (const auto& [value, separator] : dateFields) {
+    putDecimal(out, static_cast<std::uint32_t>(value));
+    out.put(separator);
+  }
   out.put(texts::listingFile);
   out.put(listingName);
   out.put("\n\n");
@@ -77,18 +76,18 @@ void putHeader(OutputBuffer& out, std::string_view listingName, const ListingDat
 }
 
 void putTrailer(OutputBuffer& out, const AsmState& state) {
-  out.put(texts::stackSegmentSize);
-  putDecimal(out, state.stackSize);
-  out.put(texts::bytesUnit);
+  const std::pair<std::string_view, std::uint16_t> segmentSizes[] = {
+      {texts::stackSegmentSize, state.stackSize},
+      {texts::dataSegmentSize, state.dataSize},
+      {texts::codeSegmentSize, state.codeSize},
+  };
+  for (const auto& [label, size] : segmentSizes) {
+    out.put(label);
+    putDecimal(out, size);
+    out.put(texts::bytesUnit);
+    out.put('\n');
+  }
   out.put('\n');
-  out.put(texts::dataSegmentSize);
-  putDecimal(out, state.dataSize);
-  out.put(texts::bytesUnit);
-  out.put('\n');
-  out.put(texts::codeSegmentSize);
-  putDecimal(out, state.codeSize);
-  out.put(texts::bytesUnit);
-  out.put("\n\n");
 }
 
 void putErrorLine(OutputBuffer& out, std::uint32_t line, ErrorCode code, std::string_view text) {
@@ -106,12 +105,17 @@ void putCodeLine(OutputBuffer& out, const CodeItem& item, std::string_view text)
   putAddress(out, item.address);
   out.put('\t');
   putByteField(out, item.opcode);
-  if (item.extraBytes == kWithOperand) {
-    out.put(' ');
-    putByteField(out, item.operand);
-  } else if (item.extraBytes == kJump) {
-    out.put(' ');
-    putDisplacement(out, item.displacement);
+  switch (item.form) {
+    case CodeForm::opcodeAlone:
+      break;
+    case CodeForm::withOperand:
+      out.put(' ');
+      putByteField(out, item.operand);
+      break;
+    case CodeForm::jump:
+      out.put(' ');
+      putDisplacement(out, item.displacement);
+      break;
   }
   out.put("\t\t\t\t");
   out.put(text);

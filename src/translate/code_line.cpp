@@ -10,19 +10,16 @@ namespace kelm {
 
 namespace {
 
-constexpr std::uint32_t kJumpSize = 2;
-
-// Appends a statement of `size` bytes, when the code segment has room for it.
-void storeStatement(AsmState& state, std::uint32_t size, std::uint8_t extraBytes,
-                    std::uint8_t opcode, std::uint8_t operand, std::string_view target,
-                    std::uint32_t line) {
-  if (!hasRoom(state.codeCounter, size)) {
+// Appends a statement, when the code segment has room for it.
+void storeStatement(AsmState& state, CodeForm form, std::uint8_t opcode, std::uint8_t operand,
+                    std::string_view target, std::uint32_t line) {
+  if (!hasRoom(state.codeCounter, sizeOf(form))) {
     state.raiseError(ErrorCode::segmentOverflow, line);
     return;
   }
   state.codeItems.append(
-      CodeItem(line, state.codeCounter, extraBytes, opcode, operand, 0, state.names.store(target)));
-  state.codeCounter = static_cast<std::uint16_t>(state.codeCounter + size);
+      CodeItem(line, state.codeCounter, form, opcode, operand, 0, state.names.store(target)));
+  state.codeCounter = static_cast<std::uint16_t>(state.codeCounter + sizeOf(form));
 }
 
 }  // namespace
@@ -40,10 +37,11 @@ void handleCodeLine(AsmState& state, std::string_view line) {
     return;
   }
   if (const auto instruction = lookupInstruction(statement)) {
-    storeStatement(state, instruction->extraBytes + 1u, instruction->extraBytes,
-                   instruction->opcode, instruction->operand, {}, lineNumber);
+    const CodeForm form =
+        instruction->extraBytes == 0 ? CodeForm::opcodeAlone : CodeForm::withOperand;
+    storeStatement(state, form, instruction->opcode, instruction->operand, {}, lineNumber);
   } else if (const auto jump = lookupJump(statement)) {
-    storeStatement(state, kJumpSize, kJump, jump->opcode, 0, jump->target, lineNumber);
+    storeStatement(state, CodeForm::jump, jump->opcode, 0, jump->target, lineNumber);
   } else {
     state.raiseError(ErrorCode::badCommand, lineNumber);
   }

@@ -26,7 +26,7 @@ void secondPass(AsmState& state) {
         state.raiseError(ErrorCode::missingLabel, item.line);
       }
       item.displacement =
-          static_cast<std::uint16_t>(targetAddress - item.address - item.extraBytes);
+          static_cast<std::uint16_t>(targetAddress - item.address - item.size());
     }
     state.codeCursor.step();
   }

@@ -7,15 +7,14 @@
 
 #include "core/error_code.h"
 #include "core/fill_in.h"
+#include "support/outputs.h"
 
 namespace kelm {
 namespace {
 
-// The bytes of a text in code page 866, written out by hand.
-std::string bytes(std::initializer_list<unsigned char> codes) {
-  return std::string(codes.begin(), codes.end());
-}
+using test::bytes;
 
+// The bytes of a text in code page 866, written out by hand.
 TEST(TextsTest, CyrillicLettersTakeTheirCodePage866Bytes) {
   // А Я а п р я Ё ё
   constexpr Cp866Text letters{u8"АЯапряЁё"};
@@ -34,10 +33,23 @@ TEST(TextsTest, MessagesEndInTheirTabs) {
   EXPECT_EQ(errorMessage(ErrorCode::badCommand),
             bytes({0x8D, 0xA5, 0xA2, 0xA5, 0xE0, 0xAD, 0xA0, 0xEF, ' ', 0xAA, 0xAE, 0xAC, 0xA0,
                    0xAD, 0xA4, 0xA0, '\t', '\t', '\t'}));
-  for (const ErrorCode code :
-       {ErrorCode::badCommand, ErrorCode::missingLabel, ErrorCode::badNumber,
-        ErrorCode::unknownDefinition, ErrorCode::badDataDescription, ErrorCode::segmentOverflow}) {
-    EXPECT_TRUE(errorMessage(code).ends_with("\t\t")) << static_cast<int>(code);
+  for (const std::string_view message : texts::errorMessages) {
+    EXPECT_TRUE(message.ends_with("\t\t")) << message;
+  }
+}
+
+// The numbers of the codes are the assembler's own: each gives its message.
+TEST(TextsTest, EveryErrorCodeHasItsMessage) {
+  const std::pair<ErrorCode, std::string_view> messages[] = {
+      {ErrorCode::badCommand, texts::badCommand},
+      {ErrorCode::missingLabel, texts::missingLabel},
+      {ErrorCode::badNumber, texts::badNumber},
+      {ErrorCode::unknownDefinition, texts::unknownDefinition},
+      {ErrorCode::badDataDescription, texts::badDataDescription},
+      {ErrorCode::segmentOverflow, texts::segmentOverflow},
+  };
+  for (const auto& [code, message] : messages) {
+    EXPECT_EQ(errorMessage(code), message) << static_cast<int>(code);
   }
 }
 

@@ -29,11 +29,16 @@ TEST(CommandLineTest, ListingOptionInEitherCase) {
 }
 
 struct NameCase {
+  const char* name;
   const char* source;
   const char* listing;
   const char* image;
   const char* report;
 };
+
+void PrintTo(const NameCase& testCase, std::ostream* out) {
+  *out << testCase.source;
+}
 
 class OutputNameTest : public ::testing::TestWithParam<NameCase> {};
 
@@ -47,16 +52,19 @@ TEST_P(OutputNameTest, ReplacesTheExtensionOfTheFileName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, OutputNameTest,
-    ::testing::Values(NameCase{"prog.asm", "prog.lst", "prog.bin", "prog.err"},
-                      NameCase{"prog.a", "prog.lst", "prog.bin", "prog.err"},
-                      NameCase{"prog.old.asm", "prog.lst", "prog.bin", "prog.err"},
-                      NameCase{"PROG.ASM", "PROG.lst", "PROG.bin", "PROG.err"},
-                      NameCase{"prog", "prog.lst", "prog.bin", "prog.err"},
-                      NameCase{"../lab.1/prog.asm", "../lab.1/prog.lst", "../lab.1/prog.bin",
-                               "../lab.1/prog.err"},
-                      NameCase{"./x.asm", "./x.lst", "./x.bin", "./x.err"},
-                      NameCase{"lab.1/prog", "lab.1/prog.lst", "lab.1/prog.bin", "lab.1/prog.err"},
-                      NameCase{"prog.bin", "prog.lst", "prog.bin", "prog.err"}));
+    ::testing::Values(NameCase{"Asm", "prog.asm", "prog.lst", "prog.bin", "prog.err"},
+                      NameCase{"OneLetterExtension", "prog.a", "prog.lst", "prog.bin", "prog.err"},
+                      NameCase{"TwoDots", "prog.old.asm", "prog.lst", "prog.bin", "prog.err"},
+                      NameCase{"Capitals", "PROG.ASM", "PROG.lst", "PROG.bin", "PROG.err"},
+                      NameCase{"NoDot", "prog", "prog.lst", "prog.bin", "prog.err"},
+                      NameCase{"DottedDirectoryAbove", "../lab.1/prog.asm", "../lab.1/prog.lst",
+                               "../lab.1/prog.bin", "../lab.1/prog.err"},
+                      NameCase{"BehindDotSlash", "./x.asm", "./x.lst", "./x.bin", "./x.err"},
+                      NameCase{"DottedDirectoryNoDot", "lab.1/prog", "lab.1/prog.lst",
+                               "lab.1/prog.bin", "lab.1/prog.err"},
+                      NameCase{"SourceNamedLikeTheImage", "prog.bin", "prog.lst", "prog.bin",
+                               "prog.err"}),
+    [](const ::testing::TestParamInfo<NameCase>& info) { return info.param.name; });
 
 TEST(CommandLineTest, NamesHaveNoLengthLimit) {
   const std::string stem(5000, 'n');

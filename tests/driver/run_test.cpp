@@ -13,6 +13,7 @@
 
 #include "core/cp866_text.h"
 #include "core/texts.h"
+#include "support/outputs.h"
 #include "support/temp_directory.h"
 
 namespace kelm {
@@ -21,6 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using test::contentsOf;
+using test::linesOf;
 
 // Whole runs in a directory of their own, with the clock pinned.
 class RunTest : public ::testing::Test {
@@ -29,7 +31,7 @@ class RunTest : public ::testing::Test {
     std::ofstream(directory_ / "prog.asm", std::ios::binary) << source;
     arguments.front() = (directory_ / arguments.front()).string();
     const std::vector<std::string_view> views(arguments.begin(), arguments.end());
-    return run(views, console_, [] { return ListingDate{7, 3, 1994, 9, 5, 41}; });
+    return run(views, console_, [] { return test::kListingDate; });
   }
 
   test::TempDirectory temp_;
@@ -48,19 +50,6 @@ TEST_F(RunTest, ErrorCountIsPrintedWhole) {
   EXPECT_EQ(console_.str(), expected.view());
   const std::string report = contentsOf(directory_ / "prog.err");
   EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 65536);
-}
-
-// The lines of a text output, without their line ends.
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end = text.find("\r\n"); end != std::string::npos;
-       end = text.find("\r\n", start)) {
-    lines.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  EXPECT_EQ(start, text.size()) << "the text ends with its last line end";
-  return lines;
 }
 
 std::string repeated(std::string_view piece, std::size_t times) {

@@ -8,30 +8,21 @@
 #include "core/cp866_text.h"
 #include "output/output_buffer.h"
 #include "support/assembly.h"
+#include "support/outputs.h"
 
 namespace kelm {
 namespace {
 
 using test::Assembly;
 
-constexpr ListingDate kDate{7, 3, 1994, 9, 5, 41};
-
-std::string listingOf(AsmState& state, const ListingDate& date = kDate) {
+std::string listingOf(AsmState& state, const ListingDate& date = test::kListingDate) {
   return renderToString(OutputBuffer::Form::text,
                         [&](OutputBuffer& out) { writeListing(state, "prog.lst", date, out); });
 }
 
 // The lines of the listing between its six header lines and its four trailer lines.
 std::vector<std::string> bodyOf(AsmState& state) {
-  const std::string listing = listingOf(state);
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end = listing.find("\r\n"); end != std::string::npos;
-       end = listing.find("\r\n", start)) {
-    lines.push_back(listing.substr(start, end - start));
-    start = end + 2;
-  }
-  EXPECT_EQ(start, listing.size()) << "the listing ends with its last line end";
+  const std::vector<std::string> lines = test::linesOf(listingOf(state));
   EXPECT_GE(lines.size(), 10u);
   return {lines.begin() + 6, lines.end() - 4};
 }
@@ -101,17 +92,60 @@ TEST(ListingWriterTest, DateAndTimeWithoutLeadingZeros) {
   EXPECT_EQ(listing.substr(28, 17), "5.1.2027 8:4:9\r\n\r");
 }
 
-TEST(ListingWriterTest, LastLineWithoutLineEndIsTheLastListed) {
-  EXPECT_EQ(bodyOfSource("!codeseg\nnop\n!endseg"),
-            (std::vector<std::string>{"   1\t\t\t\t\t\t!codeseg", "   2    0\t 0\t\t\t\tnop",
-                                      "   3\t\t\t\t\t\t!endseg"}));
+// A source and the body of its listing, row by row.
+struct BodyCase {
+  const char* name;
+  std::string source;
+  std::vector<std::string> rows;
+};
+
+void PrintTo(const BodyCase& testCase, std::ostream* out) {
+  *out << ::testing::PrintToString(testCase.source);
 }
+
+class ListingBodyTest : public ::testing::TestWithParam<BodyCase> {};
+
+TEST_P(ListingBodyTest, ListsEveryLine) {
+  EXPECT_EQ(bodyOfSource(GetParam().source), GetParam().rows);
+}
+
+constexpr Cp866Text kBadNumberRow{u8"   2 Ошибка : Число задано неверно\t\tx 1 2 zz"};
+constexpr Cp866Text kMissingLabelRow{u8"   2 Ошибка : Метка отсутсвует\t\t\tjmp nowhere"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, ListingBodyTest,
+    ::testing::Values(
+        BodyCase{
+            "LastLineWithoutLineEndIsTheLastListed",
+            "!codeseg\nnop\n!endseg",
+            {"   1\t\t\t\t\t\t!codeseg", "   2    0\t 0\t\t\t\tnop", "   3\t\t\t\t\t\t!endseg"}},
+        BodyCase{"ByteFieldsAreSigned16BitWidened",
+                 "!dataseg\nx 0 7fh 12ch -1\n",
+                 {"   1\t\t\t\t\t\t!dataseg", "   2    0\t 0 7f 12c ffffffff \t\t\tx 0 7fh 12ch -1",
+                  "   3\t\t\t\t\t\t"}},
+        BodyCase{"ErrorLineHidesItsValuesFromTheDataAddresses",
+                 "!dataseg\nx 1 2 zz\ny 3\n",
+                 {"   1\t\t\t\t\t\t!dataseg", std::string(kBadNumberRow.view()),
+                  "   3    0\t 3 \t\t\t\ty 3", "   4\t\t\t\t\t\t"}},
+        BodyCase{"LabelAloneAndLinesAfterEndsegArePlain",
+                 "!codeseg\nl:\n!endseg\nfrob\n",
+                 {"   1\t\t\t\t\t\t!codeseg", "   2\t\t\t\t\t\tl:", "   3\t\t\t\t\t\t!endseg",
+                  "   4\t\t\t\t\t\tfrob", "   5\t\t\t\t\t\t"}},
+        BodyCase{"UnresolvedJumpShowsItsError",
+                 "!codeseg\njmp nowhere\n",
+                 {"   1\t\t\t\t\t\t!codeseg", std::string(kMissingLabelRow.view()),
+                  "   3\t\t\t\t\t\t"}}),
+    [](const ::testing::TestParamInfo<BodyCase>& info) { return info.param.name; });
 
 struct RowsCase {
   const char* name;
   int values;
   std::vector<std::string> rows;
 };
+
+void PrintTo(const RowsCase& testCase, std::ostream* out) {
+  *out << testCase.values << " values";
+}
 
 class DataRowsTest : public ::testing::TestWithParam<RowsCase> {};
 
@@ -142,33 +176,15 @@ INSTANTIATE_TEST_SUITE_P(
                                 "\t\t 9  a  b  c  d  e  f 10 "}}),
     [](const ::testing::TestParamInfo<RowsCase>& info) { return info.param.name; });
 
-TEST(ListingWriterTest, ByteFieldsAreSigned16BitWidened) {
-  EXPECT_EQ(bodyOfSource("!dataseg\nx 0 7fh 12ch -1\n")[1],
-            "   2    0\t 0 7f 12c ffffffff \t\t\tx 0 7fh 12ch -1");
-}
-
-TEST(ListingWriterTest, ErrorLineHidesItsValuesFromTheDataAddresses) {
-  const auto body = bodyOfSource("!dataseg\nx 1 2 zz\ny 3\n");
-  constexpr Cp866Text error{u8"   2 Ошибка : Число задано неверно\t\tx 1 2 zz"};
-  EXPECT_EQ(body[1], error.view());
-  EXPECT_EQ(body[2], "   3    0\t 3 \t\t\t\ty 3");
-}
-
-TEST(ListingWriterTest, LabelOnlyAndLinesAfterEndsegArePlain) {
-  const auto body = bodyOfSource("!codeseg\nl:\n!endseg\nfrob\n");
-  EXPECT_EQ(body[1], "   2\t\t\t\t\t\tl:");
-  EXPECT_EQ(body[3], "   4\t\t\t\t\t\tfrob");
-}
-
 TEST(ListingWriterTest, DisplacementShowsAtMostTwoOfFourDigits) {
   Assembly assembly("a\nb\nc\nd\ne\nf\n");
   AsmState& state = assembly.state;
   const std::uint16_t displacements[] = {0, 0x7f, 0x123, 0xfff9, 0x1234};
   std::uint32_t line = 1;
   for (const std::uint16_t displacement : displacements) {
-    state.codeItems.append(CodeItem(line++, 0x1f, kJump, 0xC0, 0, displacement, "t"));
+    state.codeItems.append(CodeItem(line++, 0x1f, CodeForm::jump, 0xC0, 0, displacement, "t"));
   }
-  state.codeItems.append(CodeItem(line, 0xbeef, kWithOperand, 0xA2, 0x01, 0, {}));
+  state.codeItems.append(CodeItem(line, 0xbeef, CodeForm::withOperand, 0xA2, 0x01, 0, {}));
   EXPECT_EQ(bodyOf(state), (std::vector<std::string>{
                                "   1   1f\tc0  0\t\t\t\ta",
                                "   2   1f\tc0 7f\t\t\t\tb",
@@ -183,12 +199,6 @@ TEST(ListingWriterTest, DisplacementShowsAtMostTwoOfFourDigits) {
 TEST(ListingWriterTest, LineNumbersOutgrowTheirField) {
   const auto body = bodyOfSource(std::string(12344, '\n'));
   EXPECT_EQ(body.back(), "12345\t\t\t\t\t\t");
-}
-
-TEST(ListingWriterTest, UnresolvedJumpShowsItsError) {
-  const auto body = bodyOfSource("!codeseg\njmp nowhere\n");
-  constexpr Cp866Text error{u8"   2 Ошибка : Метка отсутсвует\t\t\tjmp nowhere"};
-  EXPECT_EQ(body[1], error.view());
 }
 
 }  // namespace

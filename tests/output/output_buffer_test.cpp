@@ -15,6 +15,10 @@ struct PiecesCase {
   std::string written;
 };
 
+void PrintTo(const PiecesCase& testCase, std::ostream* out) {
+  *out << testCase.name;  // the pieces can be long
+}
+
 class OutputBufferTest : public ::testing::TestWithParam<PiecesCase> {};
 
 TEST_P(OutputBufferTest, WritesThePiecesInOrder) {

@@ -15,6 +15,10 @@ struct NormaliseCase {
   std::string normalised;
 };
 
+void PrintTo(const NormaliseCase& testCase, std::ostream* out) {
+  *out << ::testing::PrintToString(testCase.stored);
+}
+
 class NormaliseLineTest : public ::testing::TestWithParam<NormaliseCase> {};
 
 TEST_P(NormaliseLineTest, CleansTheLineUp) {

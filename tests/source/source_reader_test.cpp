@@ -147,6 +147,10 @@ struct FilterCase {
   std::string stored;
 };
 
+void PrintTo(const FilterCase& testCase, std::ostream* out) {
+  *out << ::testing::PrintToString(testCase.file);
+}
+
 class AsmFilterTest : public ::testing::TestWithParam<FilterCase> {};
 
 TEST_P(AsmFilterTest, StoresTheFilteredLine) {

@@ -16,6 +16,14 @@ Assembly& Assembly::passes() {
   return *this;
 }
 
+std::vector<Label> labelsOf(const AsmState& state) {
+  std::vector<Label> labels;
+  for (const Symbol& symbol : recordsOf(state.symbols)) {
+    labels.push_back({std::string(symbol.name), symbol.address()});
+  }
+  return labels;
+}
+
 std::vector<LineError> errorsOf(const AsmState& state) {
   std::vector<LineError> errors;
   for (const ErrorEntry& error : recordsOf(state.errors)) {

@@ -41,6 +41,19 @@ struct LineError {
   }
 };
 
+// A label by its name and address.
+struct Label {
+  std::string name;
+  std::uint16_t address;
+  bool operator==(const Label&) const = default;
+  friend std::ostream& operator<<(std::ostream& out, const Label& label) {
+    return out << label.name << '@' << label.address;
+  }
+};
+
+// The labels of both sections, newest first.
+std::vector<Label> labelsOf(const AsmState& state);
+
 // The errors, newest first.
 std::vector<LineError> errorsOf(const AsmState& state);
 

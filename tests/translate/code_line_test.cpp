@@ -11,6 +11,8 @@ namespace {
 
 using test::Assembly;
 using test::errorsOf;
+using test::Label;
+using test::labelsOf;
 using test::LineError;
 using test::recordsOf;
 
@@ -31,18 +33,9 @@ std::vector<Statement> statementsOf(const AsmState& state) {
   std::vector<Statement> statements;
   for (const CodeItem& item : recordsOf(state.codeItems)) {
     statements.push_back(
-        {item.address, item.extraBytes, item.opcode, item.operand, std::string(item.target)});
+        {item.address, item.extraBytes(), item.opcode, item.operand, std::string(item.target)});
   }
   return statements;
-}
-
-std::vector<std::pair<std::string, std::uint16_t>> labelsOf(const AsmState& state) {
-  std::vector<std::pair<std::string, std::uint16_t>> labels;
-  for (const Symbol& symbol : recordsOf(state.symbols)) {
-    EXPECT_FALSE(symbol.isData);
-    labels.emplace_back(std::string(symbol.name), symbol.address());
-  }
-  return labels;
 }
 
 AsmState& assembleCode(Assembly& assembly) {
@@ -63,8 +56,10 @@ TEST(CodeLineTest, StatementsOneAfterAnother) {
                                                          {2, 0, 0x2F, 0, ""},
                                                          {3, 2, 0xC2, 0, "top"},
                                                          {5, 0, 0xD9, 0, ""}}));
-  EXPECT_EQ(labelsOf(state), (std::vector<std::pair<std::string, std::uint16_t>>{
-                                 {"x", 5}, {"top", 2}, {"start", 0}}));
+  EXPECT_EQ(labelsOf(state), (std::vector<Label>{{"x", 5}, {"top", 2}, {"start", 0}}));
+  for (const Symbol& symbol : recordsOf(state.symbols)) {
+    EXPECT_FALSE(symbol.isData) << symbol.name << " is a label of the code";
+  }
   EXPECT_EQ(errorsOf(state), (std::vector<LineError>{{6, ErrorCode::badCommand}}));
   EXPECT_EQ(state.codeSize, 6);
 }
@@ -77,6 +72,10 @@ struct CodeCase {
   bool error;
 };
 
+void PrintTo(const CodeCase& testCase, std::ostream* out) {
+  *out << ::testing::PrintToString(std::string(testCase.line));
+}
+
 class CodeLineCaseTest : public ::testing::TestWithParam<CodeCase> {};
 
 TEST_P(CodeLineCaseTest, RecordsStatementLabelsAndError) {
@@ -85,7 +84,7 @@ TEST_P(CodeLineCaseTest, RecordsStatementLabelsAndError) {
   EXPECT_EQ(statementsOf(state), GetParam().statements);
   std::vector<std::string> labels;
   for (const auto& label : labelsOf(state)) {
-    labels.push_back(label.first);
+    labels.push_back(label.name);
   }
   EXPECT_EQ(labels, GetParam().labels);
   EXPECT_EQ(!state.errors.isEmpty(), GetParam().error);
@@ -130,8 +129,7 @@ TEST(CodeLineTest, SegmentOverflowKeepsTheLabel) {
   const AsmState& state = assembleCode(assembly);
   EXPECT_EQ(state.codeSize, 65535);
   EXPECT_EQ(state.codeItems.count(), 65535u);
-  EXPECT_EQ(labelsOf(state),
-            (std::vector<std::pair<std::string, std::uint16_t>>{{"m", 65534}, {"j", 65534}}));
+  EXPECT_EQ(labelsOf(state), (std::vector<Label>{{"m", 65534}, {"j", 65534}}));
   EXPECT_EQ(errorsOf(state), (std::vector<LineError>{{65539, ErrorCode::segmentOverflow},
                                                      {65537, ErrorCode::segmentOverflow},
                                                      {65536, ErrorCode::segmentOverflow}}));

@@ -12,28 +12,13 @@ namespace {
 using test::Assembly;
 using test::dataValuesOf;
 using test::errorsOf;
+using test::Label;
+using test::labelsOf;
 using test::LineError;
 using test::recordsOf;
 
 AsmState& assembleData(Assembly& assembly) {
   return assembly.firstPass().state;
-}
-
-struct Label {
-  std::string name;
-  std::uint16_t address;
-  bool operator==(const Label&) const = default;
-  friend std::ostream& operator<<(std::ostream& out, const Label& label) {
-    return out << label.name << '@' << label.address;
-  }
-};
-
-std::vector<Label> labelsOf(const AsmState& state) {
-  std::vector<Label> labels;
-  for (const Symbol& symbol : recordsOf(state.symbols)) {
-    labels.push_back({std::string(symbol.name), symbol.address()});
-  }
-  return labels;
 }
 
 TEST(DataLineTest, DefinitionsOneAfterAnother) {
@@ -66,6 +51,10 @@ struct DataCase {
   std::vector<Label> labels;
   std::vector<ErrorCode> errors;
 };
+
+void PrintTo(const DataCase& testCase, std::ostream* out) {
+  *out << ::testing::PrintToString(std::string(testCase.line));
+}
 
 class DataLineCaseTest : public ::testing::TestWithParam<DataCase> {};
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "support/assembly.h"
 
 namespace kelm {
@@ -47,15 +50,59 @@ TEST(FirstPassTest, ShortProgram) {
   EXPECT_TRUE(state.errors.isEmpty());
 }
 
-TEST(FirstPassTest, EmptySource) {
-  Assembly assembly("");
-  const AsmState& state = assembly.firstPass().state;
-  EXPECT_TRUE(state.codeItems.isEmpty());
-  EXPECT_TRUE(state.errors.isEmpty());
-  EXPECT_EQ(state.codeSize, 0);
-  EXPECT_EQ(state.dataSize, 0);
-  EXPECT_EQ(state.stackSize, 128);
+// Where a source ends: the statements, segment sizes and errors it leaves. None of these
+// sources sets the stack.
+struct EndCase {
+  const char* name;
+  std::string source;
+  std::size_t statements;
+  std::uint16_t codeSize;
+  std::uint16_t dataSize;
+  std::vector<LineError> errors;
+};
+
+void PrintTo(const EndCase& testCase, std::ostream* out) {
+  *out << ::testing::PrintToString(testCase.source);
 }
+
+class SourceEndTest : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(SourceEndTest, ReadsUpToTheEnd) {
+  Assembly assembly(GetParam().source);
+  const AsmState& state = assembly.firstPass().state;
+  EXPECT_EQ(state.codeItems.count(), GetParam().statements);
+  EXPECT_EQ(state.codeSize, GetParam().codeSize);
+  EXPECT_EQ(state.dataSize, GetParam().dataSize);
+  EXPECT_EQ(state.stackSize, 128);
+  EXPECT_EQ(errorsOf(state), GetParam().errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, SourceEndTest,
+    ::testing::Values(EndCase{"Empty", "", 0, 0, 0, {}},
+                      EndCase{"WithoutEndseg", "!codeseg\nnop\nret\n", 2, 2, 0, {}},
+                      EndCase{"NothingAfterEndsegIsRead",
+                              "!codeseg\nnop\n!endseg\nfrob\n!dataseg\nx 1\n",
+                              1,
+                              1,
+                              0,
+                              {}},
+                      // A last line without a line end is read by the top level.
+                      EndCase{"LastStatementWithoutLineEnd",
+                              "!codeseg\nnop\nret",
+                              1,
+                              1,
+                              0,
+                              {{3, ErrorCode::unknownDefinition}}},
+                      EndCase{
+                          "LastEndsegWithoutLineEnd", "!codeseg\nnop\nret\n!endseg", 2, 2, 0, {}},
+                      EndCase{"LastDataLineWithoutLineEnd",
+                              "!dataseg\nx 1\ny 2",
+                              0,
+                              0,
+                              1,
+                              {{3, ErrorCode::unknownDefinition}}}),
+    [](const ::testing::TestParamInfo<EndCase>& info) { return info.param.name; });
 
 struct StackCase {
   const char* name;
@@ -63,6 +110,10 @@ struct StackCase {
   std::uint16_t stackSize;
   bool error;
 };
+
+void PrintTo(const StackCase& testCase, std::ostream* out) {
+  *out << ::testing::PrintToString(std::string(testCase.source));
+}
 
 class StackSizeTest : public ::testing::TestWithParam<StackCase> {};
 
@@ -91,35 +142,6 @@ TEST(FirstPassTest, StrayTopLevelLinesAreError3) {
   const AsmState& state = assembly.firstPass().state;
   EXPECT_EQ(errorsOf(state), (std::vector<LineError>{{4, ErrorCode::unknownDefinition},
                                                      {1, ErrorCode::unknownDefinition}}));
-}
-
-TEST(FirstPassTest, NothingAfterEndsegIsRead) {
-  Assembly assembly("!codeseg\nnop\n!endseg\nfrob\n!dataseg\nx 1\n");
-  const AsmState& state = assembly.firstPass().state;
-  EXPECT_EQ(state.codeItems.count(), 1u);
-  EXPECT_TRUE(state.dataBytes.isEmpty());
-  EXPECT_TRUE(state.errors.isEmpty());
-}
-
-TEST(FirstPassTest, SourceWithoutEndseg) {
-  Assembly assembly("!codeseg\nnop\nret\n");
-  const AsmState& state = assembly.firstPass().state;
-  EXPECT_EQ(state.codeItems.count(), 2u);
-  EXPECT_EQ(state.codeSize, 2);
-  EXPECT_TRUE(state.errors.isEmpty());
-}
-
-TEST(FirstPassTest, LastLineWithoutLineEndIsReadByTheTopLevel) {
-  Assembly assembly("!codeseg\nnop\nret");
-  const AsmState& state = assembly.firstPass().state;
-  EXPECT_EQ(state.codeItems.count(), 1u);
-  EXPECT_EQ(state.codeSize, 1);
-  EXPECT_EQ(errorsOf(state), (std::vector<LineError>{{3, ErrorCode::unknownDefinition}}));
-
-  Assembly closedAssembly("!codeseg\nnop\nret\n!endseg");
-  const AsmState& closed = closedAssembly.firstPass().state;
-  EXPECT_EQ(closed.codeItems.count(), 2u);
-  EXPECT_TRUE(closed.errors.isEmpty());
 }
 
 TEST(FirstPassTest, SectionsAlternateAndKeepTheirCounters) {

@@ -14,6 +14,10 @@ struct NumberCase {
   bool bad;
 };
 
+void PrintTo(const NumberCase& testCase, std::ostream* out) {
+  *out << ::testing::PrintToString(testCase.text);
+}
+
 class ParseNumberTest : public ::testing::TestWithParam<NumberCase> {};
 
 TEST_P(ParseNumberTest, GivesValueAndFlag) {
