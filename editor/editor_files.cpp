@@ -211,13 +211,13 @@ std::string grammar() {
        match("(?i)!" + std::string(kStackDirective), "keyword.control.directive.kelm"));
   // A data line: a name, then items separated by blanks.
   rule("data-name", match("^\\s*[^\\s;]+", "entity.name.label.data.kelm"));
-  rule("reservation",
-       "      \"match\": \"(?<![^\\\\s])(\\\\?)([^\\\\s;]*)\",\n"
-       "      \"captures\": {\n"
-       "        \"1\": { \"name\": \"keyword.operator.reservation.kelm\" },\n"
-       "        \"2\": { \"patterns\": [ { \"include\": \"#number\" }, "
-       "{ \"include\": \"#bad-number\" } ] }\n"
-       "      }\n");
+  rule("reservation", "      \"match\": " + jsonString("(?<![^\\s])(\\?)([^\\s;]*)") +
+                          ",\n"
+                          "      \"captures\": {\n"
+                          "        \"1\": { \"name\": \"keyword.operator.reservation.kelm\" },\n"
+                          "        \"2\": { \"patterns\": [ { \"include\": \"#number\" }, "
+                          "{ \"include\": \"#bad-number\" } ] }\n"
+                          "      }\n");
   // A suffix letter ends a number wherever it stands: the first h, then the first o, then
   // the first n; what stands behind it is not read.
   constexpr std::string_view kItemStart = "(?<![^\\s?])[+-]?";
@@ -235,12 +235,12 @@ std::string grammar() {
            match(std::string(kItemStart) + "[0-9]+(?![^\\s;])", "constant.numeric.decimal.kelm") +
            "        }\n      ]\n");
   rule("bad-number", match("(?<![^\\s?])[^\\s;]+", "invalid.illegal.number.kelm"));
-  rule("label",
-       "      \"match\": \"^\\\\s*([^;:]+?)\\\\s*(:)\",\n"
-       "      \"captures\": {\n"
-       "        \"1\": { \"name\": \"entity.name.label.kelm\" },\n"
-       "        \"2\": { \"name\": \"punctuation.separator.label.kelm\" }\n"
-       "      }\n");
+  rule("label", "      \"match\": " + jsonString("^\\s*([^;:]+?)\\s*(:)") +
+                    ",\n"
+                    "      \"captures\": {\n"
+                    "        \"1\": { \"name\": \"entity.name.label.kelm\" },\n"
+                    "        \"2\": { \"name\": \"punctuation.separator.label.kelm\" }\n"
+                    "      }\n");
   rule("jump", "      \"match\": " +
                    jsonString(std::string(kStatementStart) + "(" + joined(jumpMnemonics(), "|") +
                               ")[ \\t]+([^;]*?)" + std::string(kStatementEnd)) +
