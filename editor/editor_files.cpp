@@ -191,15 +191,15 @@ std::string grammar() {
       << "    { \"include\": \"#code-section\" },\n"
       << "    { \"include\": \"#after-end\" },\n"
       << "    { \"include\": \"#stack-directive\" },\n"
-      << "    { \"include\": \"#number\" }\n"
+      << "    { \"include\": \"#unknown-definition\" }\n"
       << "  ],\n"
       << "  \"repository\": {\n";
 
   rule("comment", match(";.*$", "comment.line.semicolon.kelm"));
   rule("data-section", section("dataseg", "codeseg|endseg",
                                {"comment", "data-name", "reservation", "number", "bad-number"}));
-  rule("code-section",
-       section("codeseg", "dataseg|endseg", {"comment", "label", "jump", "statement", "register"}));
+  rule("code-section", section("codeseg", "dataseg|endseg",
+                               {"comment", "label", "jump", "statement", "bad-statement"}));
   // The lines after the end directive are not read.
   rule("after-end",
        "      \"begin\": " + jsonString("(?i)^\\s*(!endseg)" + std::string(kStatementEnd)) +
@@ -207,8 +207,18 @@ std::string grammar() {
            "\"keyword.control.directive.kelm\" } },\n"
            "      \"end\": \"(?!)\",\n"
            "      \"contentName\": \"comment.block.unread.kelm\"\n");
+  // The stack directive and its number; any other line outside the sections is an error.
   rule("stack-directive",
-       match("(?i)!" + std::string(kStackDirective), "keyword.control.directive.kelm"));
+       "      \"match\": " +
+           jsonString("(?i)^[ \\t]*(!" + std::string(kStackDirective) + ")(?:[ \\t]+([^\\s;]+))?") +
+           ",\n"
+           "      \"captures\": {\n"
+           "        \"1\": { \"name\": \"keyword.control.directive.kelm\" },\n"
+           "        \"2\": { \"patterns\": [ { \"include\": \"#number\" }, "
+           "{ \"include\": \"#bad-number\" } ] }\n"
+           "      }\n");
+  rule("unknown-definition",
+       match("^[ \\t]*[^\\s;][^;]*?(?=[ \\t]*(?:;|$))", "invalid.illegal.definition.kelm"));
   // A data line: a name, then items separated by blanks.
   rule("data-name", match("^\\s*[^\\s;]+", "entity.name.label.data.kelm"));
   rule("reservation", "      \"match\": " + jsonString("(?<![^\\s])(\\?)([^\\s;]*)") +
@@ -272,6 +282,10 @@ std::string grammar() {
     statements += i + 1 < all.size() ? ",\n" : "\n";
   }
   rule("statement", statements + "      ]\n");
+  // Any other statement is an error of the assembly.
+  rule("bad-statement",
+       match(std::string(kStatementStart) + "[^\\s;:][^;]*?" + std::string(kStatementEnd),
+             "invalid.illegal.statement.kelm"));
   rule("register",
        match("(?i)\\b(?:" + joined(registers(), "|") + ")\\b", "variable.language.register.kelm"),
        true);

@@ -126,14 +126,13 @@ for (const { text } of statements.filter((s) => s.kind === 'jump')) {
   expectScope(source, 1, text, 'keyword.control.jump.kelm');
   expectScope(source, 1, 'far.away', 'variable.other.label.kelm');
 }
-// Texts that are no statement of the table are no mnemonic.
-for (const text of ['mov al,5', 'movax,ia', 'nop x', 'mov ax,ia,bx', 'inc ax', 'jmp']) {
-  const source = `!codeseg\n${text}\n`;
-  const scopes = tokenise(source)[1].map((token) => token.scope);
-  if (scopes.includes('keyword.other.mnemonic.kelm') || scopes.includes('keyword.control.jump.kelm')) {
-    fail(`"${text}" is coloured as a statement`);
-  }
+// Texts that are no statement of the table are errors, as kelm reads them.
+for (const text of ['mov al,5', 'movax,ia', 'nop x', 'mov ax,ia,bx', 'inc ax', 'jmp', 'y:nop']) {
+  expectScope(`!codeseg\nx:${text}\n`, 1, text, 'invalid.illegal.statement.kelm');
 }
+// Outside the sections only directives stand.
+expectScope('org 100h ; x\n', 0, 'org 100h', 'invalid.illegal.definition.kelm');
+expectScope('!stackseg200h\n', 0, '200h', 'source.kelm');
 
 // Numbers as kelm reads them: the first h, o or n ends a number and sets its base.
 const numbers = [
@@ -178,10 +177,13 @@ for (const name of fs.readdirSync(examplesDir).filter((file) => file.endsWith('.
       expectScope(source, index, code.trim().split(/[ \t]+/)[1], 'constant.numeric.');
       return;
     }
-    if (text.startsWith('!')) {
+    if (['!dataseg', '!codeseg', '!endseg'].includes(text)) {
       expectScope(source, index, code.trim(), 'keyword.control.directive.kelm');
-      section = { '!dataseg': 'data', '!codeseg': 'code', '!endseg': 'end' }[text] ?? section;
+      section = { '!dataseg': 'data', '!codeseg': 'code', '!endseg': 'end' }[text];
       return;
+    }
+    if (section === 'top') {
+      expectScope(source, index, code.trim(), 'invalid.illegal.definition.kelm');
     }
     if (section === 'code') {
       const colon = text.indexOf(':');
@@ -199,10 +201,7 @@ for (const name of fs.readdirSync(examplesDir).filter((file) => file.endsWith('.
       } else if (known.has(statement)) {
         expectScope(source, index, word, 'keyword.other.mnemonic.kelm');
       } else {
-        const scopes = tokenise(source)[index].map((token) => token.scope);
-        if (scopes.includes('keyword.other.mnemonic.kelm')) {
-          fail(`${name}:${index + 1}: "${statement}" is no statement, yet coloured as one`);
-        }
+        expectScope(source, index, word, 'invalid.illegal.statement.kelm');
       }
     } else if (section === 'data') {
       const words = [...code.matchAll(/[^ \t\r]+/g)];
