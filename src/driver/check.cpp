@@ -1,6 +1,7 @@
 #include "driver/check.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <new>
 #include <optional>
@@ -129,6 +130,37 @@ int check(std::span<const std::string_view> arguments, std::ostream& out, std::o
     return checkSource(arguments, *commandLine, out, err, now);
   } catch (const std::bad_alloc&) {
     err << shown(texts::outOfMemory, "", check_texts::outOfMemoryMeaning);
+    return kCheckFailed;
+  }
+}
+
+int runCheckProgram(int argc, char** argv) {
+  const auto writeError = [](std::string_view text) {
+    return std::fwrite(text.data(), 1, text.size(), stderr) == text.size() &&
+           std::fflush(stderr) == 0;
+  };
+  // Made before anything else, so that telling of a lack of memory needs none.
+  std::string outOfMemory;
+  try {
+    outOfMemory = shown(texts::outOfMemory, "", check_texts::outOfMemoryMeaning);
+  } catch (const std::bad_alloc&) {
+    return kCheckFailed;
+  }
+  try {
+    prepareProcess();
+    const std::vector<std::string> names = commandLineArguments(argc, argv);
+    const std::vector<std::string_view> arguments(names.begin(), names.end());
+    std::ostringstream out;
+    std::ostringstream err;
+    // A lack of memory while a stream grows must reach the handler below.
+    out.exceptions(std::ios::badbit);
+    err.exceptions(std::ios::badbit);
+    const int status = check(arguments, out, err, localNow);
+    const bool errWritten = writeError(err.str());
+    const bool outWritten = writeConsole(out.str());
+    return errWritten && outWritten ? status : kCheckFailed;
+  } catch (const std::bad_alloc&) {
+    static_cast<void>(writeError(outOfMemory));
     return kCheckFailed;
   }
 }

@@ -23,4 +23,10 @@ inline constexpr int kCheckWrongCommandLine = 2;  // the usage text was printed
 int check(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err,
           const std::function<ListingDate()>& now);
 
+// The whole of kelm-check, as main() runs it: readies the process, checks the command
+// line's source and writes what it says to standard error and standard output. Gives
+// check()'s status, or 1 when either cannot be written, or after the out-of-memory
+// message when memory runs out anywhere.
+int runCheckProgram(int argc, char** argv);
+
 }  // namespace kelm

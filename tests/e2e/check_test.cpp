@@ -115,7 +115,8 @@ TEST(CheckE2eTest, ExampleWithoutErrorsRemovesAStaleReport) {
   EXPECT_TRUE(fs::is_regular_file(work.path() / "first.lst"));
 }
 
-// kelm's console messages of a failure go to standard error, in UTF-8, with their meaning.
+// kelm's console messages of a failure go to standard error, in UTF-8, with their meaning;
+// an output that cannot be written is a failure.
 TEST(CheckE2eTest, FailuresAreToldOnStandardErrorInUtf8) {
 #ifdef KELM_E2E_SANITIZED
   GTEST_SKIP() << "a sanitized kelm-check needs more than the address space given here";
@@ -127,7 +128,10 @@ TEST(CheckE2eTest, FailuresAreToldOnStandardErrorInUtf8) {
       << "'" << kCheck.string() << "' missing.asm > missing.out 2> missing.err\n"
       << "echo $? > missing.status\n"
       << "(ulimit -v 32768; '" << kCheck.string() << "' big.asm > big.out 2> big.err)\n"
-      << "echo $? > big.status\n";
+      << "echo $? > big.status\n"
+      << "printf '!codeseg\\nnop\\n' > fine.asm\n"
+      << "'" << kCheck.string() << "' fine.asm > /dev/full\n"
+      << "echo $? > full.status\n";
   ASSERT_TRUE(runShell(work.path() / "run.sh", work.path()));
   EXPECT_EQ(contentsOf(work.path() / "missing.status"), "1\n");
   EXPECT_EQ(contentsOf(work.path() / "missing.out"), "");
@@ -139,6 +143,8 @@ TEST(CheckE2eTest, FailuresAreToldOnStandardErrorInUtf8) {
             asString(u8"Недостаточно памяти для трансляции. (not enough memory for the "
                      u8"assembly)\n"));
   EXPECT_FALSE(fs::exists(work.path() / "big.bin"));
+  // What cannot be told is a failure too.
+  EXPECT_EQ(contentsOf(work.path() / "full.status"), "1\n");
 }
 
 }  // namespace
