@@ -8,6 +8,7 @@
 //   setup      optional: a shell script run in that directory before kelm
 //   options    optional: "unprivileged" (run as nobody when the tests run as root, so that
 //              file permissions bind), "address-space-mb N" (a memory limit),
+//              "file-size-limit N" (the largest file the run may write, in bytes),
 //              "without-sanitizers" (skipped when kelm is built with sanitizers, whose
 //              own needs the case would measure, as a limit of the address space)
 //   expected/  "status" and "stdout" of the run, and every regular file the directory must
@@ -94,6 +95,8 @@ struct Case {
           needsPlainBuild = true;
         } else if (option.starts_with("address-space-mb ")) {
           limits.addressSpaceBytes = std::stoul(option.substr(17)) * 1024 * 1024;
+        } else if (option.starts_with("file-size-limit ")) {
+          limits.fileSizeBytes = std::stoul(option.substr(16));
         }
       }
     }
