@@ -25,8 +25,7 @@ void secondPass(AsmState& state) {
       if (!findSymbol(*index, item.target, targetAddress)) {
         state.raiseError(ErrorCode::missingLabel, item.line);
       }
-      item.displacement =
-          static_cast<std::uint16_t>(targetAddress - item.address - item.size());
+      item.displacement = static_cast<std::uint16_t>(targetAddress - item.address - item.size());
     }
     state.codeCursor.step();
   }
