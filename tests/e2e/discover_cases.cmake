@@ -22,8 +22,9 @@ foreach(line IN LISTS lines)
     set(name "${suite}.${CMAKE_MATCH_1}")
     add_test("${name}" "${KELM_E2E_TESTS}" "--gtest_filter=${name}")
     set_tests_properties("${name}" PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
-    # Once more against kelm for Windows, when the build names a launcher of it.
-    if(KELM_E2E_WINDOWS_KELM)
+    # Once more against kelm for Windows, when the build names a launcher of it; kelm-check's
+    # tests run the build's own kelm-check only.
+    if(KELM_E2E_WINDOWS_KELM AND NOT suite STREQUAL "CheckE2eTest")
       add_test("windows.${name}" "${KELM_E2E_TESTS}" "--gtest_filter=${name}")
       set_tests_properties("windows.${name}" PROPERTIES
         SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" LABELS windows
