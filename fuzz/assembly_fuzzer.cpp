@@ -27,6 +27,7 @@
 #include "output/output_buffer.h"
 #include "source/normalise_line.h"
 #include "source/source_reader.h"
+#include "support/outputs.h"
 #include "translate/first_pass.h"
 #include "translate/second_pass.h"
 
@@ -34,8 +35,6 @@ namespace kelm::fuzz {
 namespace {
 
 constexpr std::string_view kListingName = "fuzz.lst";
-constexpr ListingDate kDate{7, 3, 1994, 9, 5, 41};
-constexpr std::string_view kDateText = "7.3.1994 9:5:41";
 constexpr std::size_t kHeaderLines = 6;
 constexpr std::size_t kTrailerLines = 4;
 constexpr std::size_t kValuesPerRow = 8;
@@ -153,7 +152,8 @@ std::vector<std::string> normalisedLines(const std::string& source) {
 }
 
 void checkHeader(const std::vector<std::string_view>& rows) {
-  const std::string title = std::string(texts::listingTitle.view()) + std::string(kDateText);
+  const std::string title =
+      std::string(texts::listingTitle.view()) + std::string(test::kListingDateText);
   const std::string file = std::string(texts::listingFile.view()) + std::string(kListingName);
   std::string_view columns = texts::listingColumns.view();
   columns.remove_suffix(2);  // its two line feeds
@@ -283,7 +283,7 @@ void assemble(const std::string& source) {
   const std::string imageBefore = renderToString(
       OutputBuffer::Form::binary, [&](OutputBuffer& out) { writeBinary(state, out); });
   const std::string listing = renderToString(OutputBuffer::Form::text, [&](OutputBuffer& out) {
-    writeListing(state, kListingName, kDate, out);
+    writeListing(state, kListingName, test::kListingDate, out);
   });
   const std::string image = renderToString(OutputBuffer::Form::binary,
                                            [&](OutputBuffer& out) { writeBinary(state, out); });

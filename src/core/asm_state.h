@@ -49,8 +49,8 @@ struct CodeItem : ListNode {
   CodeForm form;
   std::uint8_t opcode;
   std::uint8_t operand;  // a byte of the code only in the form withOperand
-  std::uint16_t
-      displacement;  // of a jump: target - address - size(), wrapping; set by the second pass
+  // Of a jump: the target's address - address - size(), wrapping; set by the second pass.
+  std::uint16_t displacement;
   std::string_view target;  // of a jump: the label it goes to; empty otherwise
 };
 

@@ -3,7 +3,7 @@
 namespace kelm {
 
 bool writeOutputFile(const std::string& name, OutputBuffer::Form form,
-                     std::span<const FileIdentity> taken,
+                     std::vector<FileIdentity>& taken,
                      const std::function<void(OutputBuffer&)>& render) {
   const std::unique_ptr<OutputFile> file = createOutputFile(name, taken);
   if (!file) {
@@ -12,7 +12,12 @@ bool writeOutputFile(const std::string& name, OutputBuffer::Form form,
   OutputBuffer out(*file, form);
   render(out);
   out.flush();
-  return file->finish();
+  if (!file->finish()) {
+    return false;
+  }
+  const std::vector<FileIdentity> written = file->identities();
+  taken.insert(taken.end(), written.begin(), written.end());
+  return true;
 }
 
 }  // namespace kelm

@@ -3,6 +3,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/asm_state.h"
 #include "core/fill_in.h"
@@ -34,7 +35,8 @@ int assemble(const CommandLine& commandLine, std::ostream& console,
   if (!source) {
     return cannotOpen(console, commandLine.sourceName);
   }
-  const FileIdentity sourceIdentity[] = {source->identity};
+  // The files no output may be: the source, and then each output written.
+  std::vector<FileIdentity> taken{source->identity};
   AsmSourceReader reader(std::move(source->bytes));
   AsmState state(reader);
   firstPass(state);
@@ -45,17 +47,17 @@ int assemble(const CommandLine& commandLine, std::ostream& console,
 
   if (commandLine.wantsListing() &&
       !writeOutputFile(
-          commandLine.listingName, OutputBuffer::Form::text, sourceIdentity,
+          commandLine.listingName, OutputBuffer::Form::text, taken,
           [&](OutputBuffer& out) { writeListing(state, commandLine.listingName, now(), out); })) {
     return cannotOpen(console, commandLine.listingName);
   }
-  if (!writeOutputFile(commandLine.imageName, OutputBuffer::Form::binary, sourceIdentity,
+  if (!writeOutputFile(commandLine.imageName, OutputBuffer::Form::binary, taken,
                        [&](OutputBuffer& out) { writeBinary(state, out); })) {
     return cannotOpen(console, commandLine.imageName);
   }
   if (const std::uint64_t errors = errorCount(state); errors != 0) {
     console << fillIn(texts::errorsFound, {std::to_string(errors)});
-    if (!writeOutputFile(commandLine.reportName, OutputBuffer::Form::text, sourceIdentity,
+    if (!writeOutputFile(commandLine.reportName, OutputBuffer::Form::text, taken,
                          [&](OutputBuffer& out) { writeErrorReport(state, out); })) {
       return cannotOpen(console, commandLine.reportName);
     }

@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "driver/platform.h"
 #include "support/temp_directory.h"
@@ -29,8 +31,8 @@ class OutputFileTest : public ::testing::Test {
 
   bool write(const fs::path& path, std::string_view bytes,
              OutputBuffer::Form form = OutputBuffer::Form::binary) {
-    return writeOutputFile(path.string(), form, std::span<const FileIdentity>(&source_.identity, 1),
-                           [&](OutputBuffer& out) { out.put(bytes); });
+    std::vector<FileIdentity> taken{source_.identity};
+    return writeOutputFile(path.string(), form, taken, [&](OutputBuffer& out) { out.put(bytes); });
   }
 
   test::TempDirectory temp_;
@@ -87,7 +89,7 @@ TEST_F(OutputFileTest, PipeWithAReaderIsWritten) {
   ::close(reader);
 }
 
-TEST_F(OutputFileTest, WriteFailureIsAFailureAndLeavesNoFile) {
+TEST_F(OutputFileTest, WriteFailureOnADeviceIsAFailureAndKeepsTheLinkToIt) {
   if (!fs::exists("/dev/full")) {
     GTEST_SKIP() << "no /dev/full";
   }
@@ -99,15 +101,108 @@ TEST_F(OutputFileTest, WriteFailureIsAFailureAndLeavesNoFile) {
 
 TEST_F(OutputFileTest, AbandonedOutputIsRemoved) {
   const fs::path image = directory_ / "prog.bin";
-  EXPECT_THROW(
-      static_cast<void>(writeOutputFile(image.string(), OutputBuffer::Form::binary,
-                                        std::span<const FileIdentity>(&source_.identity, 1),
-                                        [](OutputBuffer& out) {
-                                          out.put("partial");
-                                          throw std::bad_alloc();
-                                        })),
-      std::bad_alloc);
+  std::vector<FileIdentity> taken{source_.identity};
+  EXPECT_THROW(static_cast<void>(writeOutputFile(image.string(), OutputBuffer::Form::binary, taken,
+                                                 [](OutputBuffer& out) {
+                                                   out.put("partial");
+                                                   throw std::bad_alloc();
+                                                 })),
+               std::bad_alloc);
   EXPECT_FALSE(fs::exists(image));
+}
+
+TEST_F(OutputFileTest, PipeWhoseReaderGoesAwayIsAFailure) {
+  const fs::path listing = directory_ / "prog.lst";
+  ASSERT_EQ(::mkfifo(listing.c_str(), 0666), 0);
+  int reader = ::open(listing.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  // As kelm runs: a write to a pipe nobody reads fails rather than ending the process.
+  struct sigaction ignore {
+  }, previous{};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &previous), 0);
+  std::vector<FileIdentity> taken;
+  EXPECT_FALSE(
+      writeOutputFile(listing.string(), OutputBuffer::Form::text, taken, [&](OutputBuffer& out) {
+        // The reader goes once the pipe is open, before any write.
+        ::close(std::exchange(reader, -1));
+        out.put("listing\n");
+      }));
+  ::sigaction(SIGPIPE, &previous, nullptr);
+  EXPECT_EQ(fs::status(listing).type(), fs::file_type::fifo);
+}
+
+TEST_F(OutputFileTest, ReplacedFileKeepsItsPermissionBits) {
+  const fs::path image = directory_ / "prog.bin";
+  std::ofstream(image) << "previous";
+  fs::permissions(image, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  ASSERT_TRUE(write(image, "image"));
+  EXPECT_EQ(fs::status(image).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+  // A new file gets what the creation mask leaves of read and write for all.
+  const mode_t mask = ::umask(027);
+  const fs::path report = directory_ / "prog.err";
+  const bool written = write(report, "report");
+  ::umask(mask);
+  ASSERT_TRUE(written);
+  EXPECT_EQ(fs::status(report).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(OutputFileTest, ReplacedFileKeepsItsOwnerForTheSuperuser) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "only the superuser can give a file to another user";
+  }
+  const fs::path image = directory_ / "prog.bin";
+  std::ofstream(image) << "previous";
+  ASSERT_EQ(::chown(image.c_str(), 65534, 65534), 0);
+  ASSERT_TRUE(write(image, "image"));
+  struct stat status {};
+  ASSERT_EQ(::stat(image.c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, 65534u);
+  EXPECT_EQ(status.st_gid, 65534u);
+}
+
+TEST_F(OutputFileTest, OutputGoesWhereItsLinkLeads) {
+  fs::create_directory(directory_ / "outputs");
+  std::ofstream(directory_ / "outputs" / "image") << "previous";
+  fs::create_symlink("outputs/image", directory_ / "prog.bin");
+  ASSERT_TRUE(write(directory_ / "prog.bin", "image"));
+  EXPECT_TRUE(fs::is_symlink(directory_ / "prog.bin"));
+  EXPECT_EQ(contentsOf(directory_ / "outputs" / "image"), "image");
+  EXPECT_EQ(fs::directory_iterator(directory_ / "outputs")->path().filename(), "image");
+}
+
+// Two runs whose outputs have the same name, writing at the same time: the name ends up
+// with one whole output, the one finished last, and nothing else is left.
+TEST_F(OutputFileTest, OverlappingOutputsOfTheSameNameEachStayWhole) {
+  const std::string listing = (directory_ / "prog.lst").string();
+  std::unique_ptr<OutputFile> first = createOutputFile(listing, {});
+  ASSERT_TRUE(first);
+  first->write(std::string(40000, 'a'));
+  std::unique_ptr<OutputFile> second = createOutputFile(listing, {});
+  ASSERT_TRUE(second);
+  second->write("the second listing");
+  ASSERT_TRUE(second->finish());
+  EXPECT_EQ(contentsOf(listing), "the second listing");
+  first->write("the end of the first listing");
+  ASSERT_TRUE(first->finish());
+  EXPECT_EQ(contentsOf(listing), std::string(40000, 'a') + "the end of the first listing");
+  EXPECT_EQ(std::distance(fs::directory_iterator(directory_), fs::directory_iterator()), 2);
+}
+
+// Until an output is finished, the file of its name is the previous one, whole.
+TEST_F(OutputFileTest, PreviousFileStaysUntilTheOutputIsFinished) {
+  const fs::path image = directory_ / "prog.bin";
+  std::ofstream(image) << "previous";
+  std::unique_ptr<OutputFile> file = createOutputFile(image.string(), {});
+  ASSERT_TRUE(file);
+  file->write("new image");
+  EXPECT_EQ(contentsOf(image), "previous");
+  file.reset();
+  EXPECT_EQ(contentsOf(image), "previous");
+  EXPECT_EQ(std::distance(fs::directory_iterator(directory_), fs::directory_iterator()), 2);
 }
 
 TEST(SourceFileTest, OnlyRegularFilesAreRead) {

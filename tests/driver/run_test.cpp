@@ -1,17 +1,24 @@
 #include "driver/run.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "core/cp866_text.h"
+#include "core/fill_in.h"
 #include "core/texts.h"
 #include "support/outputs.h"
 #include "support/temp_directory.h"
@@ -146,6 +153,103 @@ TEST_F(RunTest, ListingCarriesTheDateItIsGiven) {
   const std::string listing = contentsOf(directory_ / "prog.lst");
   EXPECT_NE(listing.find("\t\t7.3.1994 9:5:41\r\n"), std::string::npos);
 }
+
+// Two outputs whose names are links to each other, by a symbolic link in either direction
+// or a hard link: the later one is refused like the source, and the earlier one is whole.
+struct LinkBetweenOutputs {
+  bool symbolic;
+  const char* link;    // the name made the link
+  const char* target;  // the name it leads to
+};
+
+void PrintTo(const LinkBetweenOutputs& link, std::ostream* out) {
+  *out << link.link << (link.symbolic ? " -> " : " = ") << link.target;
+}
+
+class LinkBetweenOutputsTest : public RunTest,
+                               public ::testing::WithParamInterface<LinkBetweenOutputs> {};
+
+TEST_P(LinkBetweenOutputsTest, LaterOutputIsRefused) {
+  const std::string source = "!codeseg\nstart: nop\njmp start\nfrob\n!endseg\n";
+  const std::vector<std::string> outputs{"prog.lst", "prog.bin", "prog.err"};  // as written
+  ASSERT_EQ(runOn(source, {"prog.asm", "/l"}), 0);
+  std::map<std::string, std::string> whole;
+  for (const std::string& name : outputs) {
+    whole[name] = contentsOf(directory_ / name);
+    fs::remove(directory_ / name);
+  }
+
+  const auto [symbolic, link, target] = GetParam();
+  std::ofstream(directory_ / target) << "previous";
+  if (symbolic) {
+    std::error_code error;
+    fs::create_symlink(target, directory_ / link, error);
+    // MinGW's standard library makes none, and Windows only with a privilege.
+    if (error == std::errc::function_not_supported || error == std::errc::operation_not_permitted) {
+      GTEST_SKIP() << "no symbolic link can be made here: " << error.message();
+    }
+    ASSERT_FALSE(error) << error.message();
+  } else {
+    fs::create_hard_link(directory_ / target, directory_ / link);
+  }
+  const auto orderOf = [&](const std::string& name) {
+    return std::find(outputs.begin(), outputs.end(), name) - outputs.begin();
+  };
+  const std::string earlier = orderOf(link) < orderOf(target) ? link : target;
+  const std::string later = earlier == link ? target : link;
+
+  console_.str("");
+  EXPECT_EQ(runOn(source, {"prog.asm", "/l"}), 1);
+  const std::string refused = fillIn(texts::cannotOpenFile, {(directory_ / later).string()});
+  EXPECT_TRUE(console_.str().ends_with(refused)) << console_.str();
+  EXPECT_EQ(contentsOf(directory_ / earlier), whole[earlier]);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPairing, LinkBetweenOutputsTest,
+                         ::testing::Values(LinkBetweenOutputs{true, "prog.bin", "prog.lst"},
+                                           LinkBetweenOutputs{true, "prog.lst", "prog.bin"},
+                                           LinkBetweenOutputs{true, "prog.err", "prog.lst"},
+                                           LinkBetweenOutputs{true, "prog.lst", "prog.err"},
+                                           LinkBetweenOutputs{true, "prog.err", "prog.bin"},
+                                           LinkBetweenOutputs{true, "prog.bin", "prog.err"},
+                                           LinkBetweenOutputs{false, "prog.bin", "prog.lst"},
+                                           LinkBetweenOutputs{false, "prog.err", "prog.lst"},
+                                           LinkBetweenOutputs{false, "prog.err", "prog.bin"}),
+                         [](const ::testing::TestParamInfo<LinkBetweenOutputs>& info) {
+                           std::string name =
+                               std::string(info.param.symbolic ? "symbolic_" : "hard_") +
+                               info.param.link + "_to_" + info.param.target;
+                           std::replace(name.begin(), name.end(), '.', '_');
+                           return name;
+                         });
+
+#ifndef _WIN32  // Windows has no such pipe
+// The listing's pipe loses its reader once kelm has opened it and before it writes.
+TEST_F(RunTest, ListingPipeWhoseReaderGoesAwayIsAFailedOutput) {
+  const fs::path listing = directory_ / "prog.lst";
+  ASSERT_EQ(::mkfifo(listing.c_str(), 0666), 0);
+  int reader = ::open(listing.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  // As kelm runs: a write to a pipe nobody reads fails rather than ending the process.
+  struct sigaction ignore {
+  }, previous{};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &previous), 0);
+  std::ofstream(directory_ / "prog.asm") << "!codeseg\nnop\n!endseg\n";
+  const std::string source = (directory_ / "prog.asm").string();
+  const std::vector<std::string_view> arguments{source, "/l"};
+  const int status = run(arguments, console_, [&] {
+    // The listing asks for its date once its file is open, before writing anything.
+    ::close(std::exchange(reader, -1));
+    return test::kListingDate;
+  });
+  ::sigaction(SIGPIPE, &previous, nullptr);
+  EXPECT_EQ(reader, -1) << "the listing was not opened";
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(console_.str(), fillIn(texts::cannotOpenFile, {listing.string()}));
+  EXPECT_FALSE(fs::exists(directory_ / "prog.bin"));
+}
+#endif
 
 }  // namespace
 }  // namespace kelm

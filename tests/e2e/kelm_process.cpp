@@ -32,6 +32,10 @@ constexpr auto kTimeout = std::chrono::seconds(120);
     const rlimit limit{*limits.addressSpaceBytes, *limits.addressSpaceBytes};
     ::setrlimit(RLIMIT_AS, &limit);
   }
+  if (limits.fileSizeBytes) {
+    const rlimit limit{*limits.fileSizeBytes, *limits.fileSizeBytes};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
   if (limits.unprivileged && ::geteuid() == 0) {
     if (::setgroups(0, nullptr) != 0 || ::setgid(kNoGroup) != 0 || ::setuid(kNobody) != 0) {
       ::_exit(126);

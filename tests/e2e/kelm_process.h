@@ -10,6 +10,7 @@ namespace kelm::e2e {
 struct ProcessLimits {
   bool unprivileged = false;                     // run as nobody when the tests run as root
   std::optional<std::size_t> addressSpaceBytes;  // a memory limit for the run
+  std::optional<std::size_t> fileSizeBytes;      // the largest file the run may write
 };
 
 struct ProcessResult {

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "driver/platform.h"
+#include "driver/posix/interruption.h"
 
 namespace kelm {
 
@@ -10,9 +11,13 @@ std::vector<std::string> commandLineArguments(int argc, char** argv) {
 }
 
 void prepareProcess() {
-  // An output pipe whose reader has gone away is a write that fails, reported as such, not
-  // a signal that ends kelm halfway.
-  std::signal(SIGPIPE, SIG_IGN);
+  // An output pipe whose reader has gone away, and a write past the file-size limit, are
+  // writes that fail, reported as such, not signals that end kelm halfway.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGPIPE, &ignore, nullptr);
+  ::sigaction(SIGXFSZ, &ignore, nullptr);
+  installInterruptHandlers();
 }
 
 bool writeConsole(std::string_view text) {

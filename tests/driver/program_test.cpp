@@ -1,0 +1,149 @@
+// The whole program with its n-th allocation failing, for every n up to the number that a
+// run makes: each run ends with its usual result, or with the out-of-memory message and
+// status 1 and no incomplete output; never with a crash. The allocation functions of this
+// test program are replaced by ones that fail on request; once one has failed, every
+// later one fails too, as when memory has run out.
+
+#include "driver/program.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <new>
+#include <string>
+
+#include "core/texts.h"
+#include "support/temp_directory.h"
+
+namespace {
+
+// How many allocations may still succeed; negative: all of them.
+std::atomic<long> allocationsLeft{-1};
+
+void* allocate(std::size_t size) {
+  const long left = allocationsLeft.load();
+  if (left == 0) {
+    throw std::bad_alloc();
+  }
+  if (left > 0) {
+    allocationsLeft.store(left - 1);
+  }
+  if (void* block = std::malloc(size == 0 ? 1 : size)) {
+    return block;
+  }
+  throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  return allocate(size);
+}
+void* operator new[](std::size_t size) {
+  return allocate(size);
+}
+void operator delete(void* block) noexcept {
+  std::free(block);
+}
+void operator delete[](void* block) noexcept {
+  std::free(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+  std::free(block);
+}
+void operator delete[](void* block, std::size_t) noexcept {
+  std::free(block);
+}
+
+namespace kelm {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Ending {
+  bool exited = false;
+  int status = -1;
+  std::string console;
+  std::map<std::string, std::string> files;  // what the directory holds afterwards
+};
+
+// A listing without its title line, which carries the date of the run.
+std::string undated(const std::string& listing) {
+  return listing.substr(std::min(listing.find("\r\n"), listing.size()));
+}
+
+// Runs the program in a child process on prog.asm of `directory` with "/l", its
+// allocations failing from the one after the first `allocations`; then takes its outputs
+// out of the directory.
+Ending runWithAllocations(const fs::path& directory, long allocations) {
+  const fs::path console = directory / "console";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int out = ::open(console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || ::dup2(out, STDOUT_FILENO) < 0 || ::chdir(directory.c_str()) != 0) {
+      ::_exit(126);
+    }
+    char program[] = "kelm";
+    char source[] = "prog.asm";
+    char option[] = "/l";
+    char* argv[] = {program, source, option, nullptr};
+    allocationsLeft.store(allocations);
+    ::_exit(runProgram(3, argv));
+  }
+  Ending ending;
+  int wait = 0;
+  if (child > 0 && ::waitpid(child, &wait, 0) == child && WIFEXITED(wait)) {
+    ending.exited = true;
+    ending.status = WEXITSTATUS(wait);
+  }
+  ending.console = test::contentsOf(console);
+  fs::remove(console);
+  for (const auto& entry : fs::directory_iterator(directory)) {
+    const std::string name = entry.path().filename().string();
+    if (name != "prog.asm") {
+      const std::string bytes = test::contentsOf(entry.path());
+      ending.files[name] = name == "prog.lst" ? undated(bytes) : bytes;
+      fs::remove(entry.path());
+    }
+  }
+  return ending;
+}
+
+TEST(ProgramTest, RunsOutOfMemoryAnywhereGiveTheMessageAndStatus1) {
+  const test::TempDirectory temp;
+  std::ofstream(temp.path() / "prog.asm") << "!dataseg\nd 1 2\n!codeseg\nl: nop\njmp l\nfrob\n";
+  const Ending whole = runWithAllocations(temp.path(), -1);
+  ASSERT_TRUE(whole.exited);
+  ASSERT_EQ(whole.status, 0);
+  ASSERT_EQ(whole.files.size(), 3u);
+
+  long allocations = 0;
+  for (;; ++allocations) {
+    const Ending ending = runWithAllocations(temp.path(), allocations);
+    ASSERT_TRUE(ending.exited) << "a crash when allocation " << allocations << " fails";
+    if (ending.status == 0) {
+      EXPECT_EQ(ending.console, whole.console);
+      EXPECT_EQ(ending.files, whole.files);
+      break;
+    }
+    EXPECT_EQ(ending.status, 1) << allocations;
+    EXPECT_EQ(ending.console, texts::outOfMemory.view()) << allocations;
+    for (const auto& [name, bytes] : ending.files) {
+      EXPECT_TRUE(whole.files.contains(name))
+          << name << " is left when allocation " << allocations << " fails";
+      EXPECT_EQ(bytes, whole.files.at(name))
+          << name << " is incomplete when allocation " << allocations << " fails";
+    }
+  }
+  EXPECT_GT(allocations, 10);
+}
+
+}  // namespace
+}  // namespace kelm

@@ -1,5 +1,0 @@
-!codeseg
-start: nop
-jmp start
-frob
-!endseg

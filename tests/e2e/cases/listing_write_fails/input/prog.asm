@@ -1,3 +1,0 @@
-!codeseg
-nop
-!endseg
