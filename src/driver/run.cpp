@@ -30,7 +30,7 @@ int cannotOpen(std::ostream& console, std::string_view name) {
 }
 
 int assemble(const CommandLine& commandLine, std::ostream& console,
-             const std::function<ListingDate()>& now) {
+             const std::function<ListingDate()>& now, const RunObserver& assembled) {
   std::optional<SourceFile> source = readSourceFile(commandLine.sourceName);
   if (!source) {
     return cannotOpen(console, commandLine.sourceName);
@@ -41,6 +41,9 @@ int assemble(const CommandLine& commandLine, std::ostream& console,
   AsmState state(reader);
   firstPass(state);
   secondPass(state);
+  if (assembled) {
+    assembled(state);
+  }
 
   if (commandLine.wantsListing() &&
       !writeOutputFile(
@@ -66,14 +69,14 @@ int assemble(const CommandLine& commandLine, std::ostream& console,
 }  // namespace
 
 int run(std::span<const std::string_view> arguments, std::ostream& console,
-        const std::function<ListingDate()>& now) {
+        const std::function<ListingDate()>& now, const RunObserver& assembled) {
   const std::optional<CommandLine> commandLine = parseCommandLine(arguments);
   if (!commandLine) {
     console << texts::usage.view();
     return kFailure;
   }
   try {
-    return assemble(*commandLine, console, now);
+    return assemble(*commandLine, console, now, assembled);
   } catch (const std::bad_alloc&) {
     // Every output being written has been removed on the way out.
     console << texts::outOfMemory.view();

@@ -1,7 +1,9 @@
-# Installs the build into a fresh prefix and runs the installed kelm on the installed first
-# example: what it prints and the image it writes must be those of the example's own case.
+# Installs the build into a fresh prefix and runs the installed kelm and kelm-check on the
+# installed first example: what kelm prints and the image it writes must be those of the
+# example's own case. The manual pages, the documents and the editor files must be there.
 #   cmake -D BUILD_DIR=... -D WORK_DIR=... -D BINDIR=... -D MANDIR=... -D DOCDIR=...
-#         -D SOURCE_DIR=... -D EXPECTED_DIR=... -P install_test.cmake
+#         -D DATADIR=... -D SOURCE_DIR=... -D EXPECTED_DIR=... [-D GZIP=...]
+#         -P install_test.cmake
 set(prefix ${WORK_DIR}/prefix)
 set(run ${WORK_DIR}/run)
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -25,8 +27,28 @@ set(kelm ${prefix}/${BINDIR}/kelm)
 if(NOT EXISTS ${kelm} OR IS_DIRECTORY ${kelm})
   message(FATAL_ERROR "the executable was not installed as ${kelm}")
 endif()
-expect_same_file(${SOURCE_DIR}/doc/kelm.1 ${prefix}/${MANDIR}/man1/kelm.1 "the manual page")
-expect_same_file(${SOURCE_DIR}/README.md ${prefix}/${DOCDIR}/README.md "the manual")
+foreach(page kelm.1 kelm-check.1)
+  set(installed ${prefix}/${MANDIR}/man1/${page})
+  if(GZIP)
+    execute_process(COMMAND ${GZIP} -dc ${installed}.gz OUTPUT_FILE ${WORK_DIR}/${page}
+                    RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR "the manual page ${installed}.gz is missing or no gzip file")
+    endif()
+    set(installed ${WORK_DIR}/${page})
+  endif()
+  expect_same_file(${SOURCE_DIR}/doc/${page} ${installed} "the manual page ${page}")
+endforeach()
+foreach(document README.md CHANGELOG.md)
+  expect_same_file(${SOURCE_DIR}/${document} ${prefix}/${DOCDIR}/${document} "the manual")
+endforeach()
+expect_same_file(${SOURCE_DIR}/packaging/debian/copyright ${prefix}/${DOCDIR}/copyright
+                 "the copyright file")
+foreach(file IN LISTS EDITOR_FILES)
+  if(NOT EXISTS ${prefix}/${DATADIR}/${file})
+    message(FATAL_ERROR "the editor file ${DATADIR}/${file} was not installed")
+  endif()
+endforeach()
 file(GLOB examples RELATIVE ${SOURCE_DIR}/examples ${SOURCE_DIR}/examples/*.asm)
 foreach(example IN LISTS examples)
   expect_same_file(${SOURCE_DIR}/examples/${example} ${prefix}/${DOCDIR}/examples/${example}
@@ -44,4 +66,9 @@ if(NOT console STREQUAL expected_console)
   message(FATAL_ERROR "the installed kelm printed an unexpected text")
 endif()
 expect_same_file(${EXPECTED_DIR}/first.bin ${run}/first.bin "the image of first.asm")
+execute_process(COMMAND ${prefix}/${BINDIR}/kelm-check first.asm WORKING_DIRECTORY ${run}
+                RESULT_VARIABLE status OUTPUT_VARIABLE said)
+if(NOT status EQUAL 0 OR NOT said STREQUAL "first.asm: no errors\n")
+  message(FATAL_ERROR "the installed kelm-check ended with ${status}, saying: ${said}")
+endif()
 file(REMOVE_RECURSE ${WORK_DIR})

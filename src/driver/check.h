@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <span>
+#include <string_view>
+
+#include "output/listing_writer.h"
+
+namespace kelm {
+
+// Exit statuses of kelm-check.
+inline constexpr int kCheckClean = 0;   // the source has no errors, every file was written
+inline constexpr int kCheckFailed = 1;  // the source has errors, or a file failed
+inline constexpr int kCheckWrongCommandLine = 2;  // the usage text was printed
+
+// One run of kelm-check on the command line's arguments (the program's name left out): the
+// run of kelm on the same arguments, with the same outputs, then the source's errors in
+// UTF-8 on `out`, one line each in line order and a last line with their count. kelm's
+// console messages of a failure go to `err` in UTF-8. When the source has no errors, an
+// error report of an earlier run (a regular file, not the source) is removed and `out`
+// says so.
+int check(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err,
+          const std::function<ListingDate()>& now);
+
+// The whole of kelm-check, as main() runs it: readies the process, checks the command
+// line's source and writes what it says to standard error and standard output. Gives
+// check()'s status, or 1 when either cannot be written, or after the out-of-memory
+// message when memory runs out anywhere.
+int runCheckProgram(int argc, char** argv);
+
+}  // namespace kelm

@@ -1,0 +1,5 @@
+#include "driver/check.h"
+
+int main(int argc, char** argv) {
+  return kelm::runCheckProgram(argc, argv);
+}

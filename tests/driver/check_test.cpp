@@ -1,0 +1,160 @@
+#include "driver/check.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/cp866_text.h"
+#include "driver/check_texts.h"
+#include "support/temp_directory.h"
+
+namespace kelm {
+namespace {
+
+namespace fs = std::filesystem;
+
+using test::contentsOf;
+
+std::string asString(const char8_t* utf8) {
+  return reinterpret_cast<const char*>(utf8);
+}
+
+// Whole checks in a directory of their own, with the clock pinned.
+class CheckTest : public ::testing::Test {
+ protected:
+  void writeSource(const std::string& name, const std::string& text) {
+    std::ofstream(directory_ / name, std::ios::binary) << text;
+  }
+  std::string pathOf(const std::string& name) const { return (directory_ / name).string(); }
+
+  int checkOn(std::vector<std::string> arguments) {
+    if (!arguments.empty()) {
+      arguments.front() = pathOf(arguments.front());
+    }
+    const std::vector<std::string_view> views(arguments.begin(), arguments.end());
+    return check(views, out_, err_, [] { return ListingDate{7, 3, 1994, 9, 5, 41}; });
+  }
+
+  test::TempDirectory temp_;
+  const fs::path& directory_ = temp_.path();
+  std::ostringstream out_;
+  std::ostringstream err_;
+};
+
+TEST_F(CheckTest, ErrorsInLineOrderThenTheirCountAndKelmsOutputs) {
+  writeSource("prog.asm", "!codeseg\njmp nowhere\nfrob\n!endseg\n");
+  EXPECT_EQ(checkOn({"prog.asm", "/L"}), kCheckFailed);
+  const std::string name = pathOf("prog.asm");
+  EXPECT_EQ(out_.str(), name + asString(u8":2: error: Метка отсутсвует (missing label)\n") + name +
+                            asString(u8":3: error: Неверная команда (bad command)\n") + name +
+                            ": 2 errors\n");
+  EXPECT_EQ(err_.str(), "");
+
+  // The jump to a label defined nowhere takes the displacement to address 0: fe.
+  EXPECT_EQ(contentsOf(directory_ / "prog.bin"), std::string("s\x80\0d\0\0c\x02\0\xc0\xfe", 11));
+  constexpr Cp866Text report{
+      u8"Строка 2 Ошибка : Метка отсутсвует\t\t\t\r\n"
+      u8"Строка 3 Ошибка : Неверная команда\t\t\t\r\n"};
+  EXPECT_EQ(contentsOf(directory_ / "prog.err"), report.view());
+  EXPECT_TRUE(fs::is_regular_file(directory_ / "prog.lst"));
+}
+
+TEST_F(CheckTest, SourceWithoutErrors) {
+  writeSource("prog.asm", "!codeseg\nnop\n");
+  EXPECT_EQ(checkOn({"prog.asm"}), kCheckClean);
+  EXPECT_EQ(out_.str(), pathOf("prog.asm") + ": no errors\n");
+  EXPECT_EQ(err_.str(), "");
+  EXPECT_EQ(contentsOf(directory_ / "prog.bin"), std::string("s\x80\0d\0\0c\x01\0\0", 10));
+  EXPECT_FALSE(fs::exists(directory_ / "prog.lst"));
+}
+
+TEST_F(CheckTest, WrongCommandLineGivesTheUsage) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{}, std::vector<std::string>{"prog.asm", "/l", "/l"}}) {
+    SCOPED_TRACE(arguments.size());
+    writeSource("prog.asm", "frob\n");
+    out_.str("");
+    err_.str("");
+    EXPECT_EQ(checkOn(arguments), kCheckWrongCommandLine);
+    EXPECT_EQ(out_.str(), "");
+    EXPECT_EQ(err_.str(), check_texts::usage);
+    EXPECT_FALSE(fs::exists(directory_ / "prog.bin"));
+  }
+}
+
+TEST_F(CheckTest, SourceThatCannotBeOpenedIsNamedAsGiven) {
+  EXPECT_EQ(checkOn({"лаба 1.asm"}), kCheckFailed);
+  EXPECT_EQ(out_.str(), "");
+  EXPECT_EQ(err_.str(), asString(u8"Невозмлжно открыть файл : ") + pathOf("лаба 1.asm") +
+                            " (cannot open the file)\n");
+}
+
+TEST_F(CheckTest, FailedOutputAfterTheErrorsAreTold) {
+  writeSource("prog.asm", "frob\n");
+  fs::create_directory(directory_ / "prog.bin");
+  EXPECT_EQ(checkOn({"prog.asm"}), kCheckFailed);
+  const std::string name = pathOf("prog.asm");
+  EXPECT_EQ(out_.str(), name +
+                            asString(u8":1: error: Непонятное определение (unknown "
+                                     u8"definition)\n") +
+                            name + ": 1 error\n");
+  EXPECT_EQ(err_.str(), asString(u8"Невозмлжно открыть файл : ") + pathOf("prog.bin") +
+                            " (cannot open the file)\n");
+  EXPECT_FALSE(fs::exists(directory_ / "prog.err"));
+}
+
+// What becomes of a prog.err that an earlier run left, when the source has no errors now.
+TEST(CheckStaleReportTest, OnlyARegularFileOtherThanTheSourceIsRemoved) {
+  struct Case {
+    const char* name;
+    const char* source;  // the source's name
+    std::function<void(const fs::path&)> setup;
+    bool removed;
+  };
+  const std::string source = "!codeseg\nnop\n";
+  const auto writeReport = [](const fs::path& dir) { std::ofstream(dir / "prog.err") << "old"; };
+  const Case cases[] = {
+      {"a regular report", "prog.asm", writeReport, true},
+      {"no report", "prog.asm", [](const fs::path&) {}, false},
+      {"a link to a file", "prog.asm",
+       [](const fs::path& dir) {
+         std::ofstream(dir / "other") << "old";
+         fs::create_symlink("other", dir / "prog.err");
+       },
+       false},
+      {"a directory", "prog.asm",
+       [](const fs::path& dir) { fs::create_directory(dir / "prog.err"); }, false},
+      {"the source itself", "prog.err", [](const fs::path&) {}, false},
+      {"a hard link to the source", "prog.asm",
+       [](const fs::path& dir) { fs::create_hard_link(dir / "prog.asm", dir / "prog.err"); },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDirectory temp;
+    const fs::path& dir = temp.path();
+    std::ofstream(dir / c.source, std::ios::binary) << source;
+    c.setup(dir);
+    const bool existed = fs::exists(fs::symlink_status(dir / "prog.err"));
+    const std::string sourceName = (dir / c.source).string();
+    const std::vector<std::string_view> arguments{sourceName};
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(check(arguments, out, err, [] { return ListingDate{}; }), kCheckClean);
+    EXPECT_EQ(err.str(), "");
+    const std::string said =
+        (dir / "prog.err").string() +
+        ": removed, the report of an earlier run (the source has no errors now)\n";
+    EXPECT_EQ(out.str(), (c.removed ? said : "") + sourceName + ": no errors\n");
+    EXPECT_EQ(fs::exists(fs::symlink_status(dir / "prog.err")), existed && !c.removed);
+    EXPECT_EQ(contentsOf(dir / c.source), source);
+  }
+}
+
+}  // namespace
+}  // namespace kelm
