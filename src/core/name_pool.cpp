@@ -10,12 +10,12 @@ std::string_view NamePool::store(std::string_view text) {
   }
   if (text.size() >= kChunkSize) {
     // A long text gets a chunk of its own; the room of the current chunk stays for later.
-    chunks_.push_back(std::make_unique_for_overwrite<char[]>(text.size()));
+    chunks_.push_back(std::unique_ptr<char[]>(new char[text.size()]));
     std::copy(text.begin(), text.end(), chunks_.back().get());
     return {chunks_.back().get(), text.size()};
   }
   if (text.size() > room_) {
-    chunks_.push_back(std::make_unique_for_overwrite<char[]>(kChunkSize));
+    chunks_.push_back(std::unique_ptr<char[]>(new char[kChunkSize]));
     free_ = chunks_.back().get();
     room_ = kChunkSize;
   }

@@ -9,7 +9,7 @@ constexpr std::string_view kTextLineEnd = "\r\n";
 }  // namespace
 
 OutputBuffer::OutputBuffer(ByteSink& sink, Form form)
-    : sink_(sink), form_(form), block_(std::make_unique_for_overwrite<char[]>(kBlockSize)) {}
+    : sink_(sink), form_(form), block_(new char[kBlockSize]) {}
 
 void OutputBuffer::flush() {
   if (used_ != 0) {

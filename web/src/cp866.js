@@ -1,0 +1,52 @@
+// Code page 866, the code page of every text kelm reads and writes. The browser's own decoder
+// knows it; the encoder is its inverse, byte by byte.
+
+const decoder = new TextDecoder("ibm866");
+
+const byteOfCharacter = (() => {
+  const table = new Map();
+  const all = new Uint8Array(256);
+  for (let byte = 0; byte < 256; ++byte) {
+    all[byte] = byte;
+  }
+  const characters = decoder.decode(all);
+  for (let byte = 0; byte < 256; ++byte) {
+    table.set(characters.charCodeAt(byte), byte);
+  }
+  return table;
+})();
+
+export function decodeCp866(bytes) {
+  return decoder.decode(bytes);
+}
+
+// The bytes of `text` in code page 866, and every character that has no byte there, with its
+// offset in the text (in UTF-16 units). A character without a byte is never dropped: the
+// caller gets `unencodable` and decides.
+export function encodeCp866(text) {
+  const bytes = new Uint8Array(text.length);
+  const unencodable = [];
+  let length = 0;
+  for (let offset = 0; offset < text.length; ) {
+    const codePoint = text.codePointAt(offset);
+    const width = codePoint > 0xffff ? 2 : 1;
+    const byte = width === 1 ? byteOfCharacter.get(codePoint) : undefined;
+    if (byte === undefined) {
+      unencodable.push({ offset, width, character: String.fromCodePoint(codePoint) });
+    } else {
+      bytes[length++] = byte;
+    }
+    offset += width;
+  }
+  return { bytes: bytes.subarray(0, length), unencodable };
+}
+
+// A file's text as the editor shows it: UTF-8 when its bytes are valid UTF-8, code page 866
+// otherwise.
+export function decodeSourceFile(bytes) {
+  try {
+    return new TextDecoder("utf-8", { fatal: true, ignoreBOM: true }).decode(bytes);
+  } catch {
+    return decodeCp866(bytes);
+  }
+}
