@@ -7,6 +7,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "core/cp866_text.h"
@@ -115,6 +116,7 @@ TEST(CheckStaleReportTest, OnlyARegularFileOtherThanTheSourceIsRemoved) {
     const char* source;  // the source's name
     std::function<void(const fs::path&)> setup;
     bool removed;
+    bool symbolicLink = false;  // the setup makes one
   };
   const std::string source = "!codeseg\nnop\n";
   const auto writeReport = [](const fs::path& dir) { std::ofstream(dir / "prog.err") << "old"; };
@@ -126,7 +128,7 @@ TEST(CheckStaleReportTest, OnlyARegularFileOtherThanTheSourceIsRemoved) {
          std::ofstream(dir / "other") << "old";
          fs::create_symlink("other", dir / "prog.err");
        },
-       false},
+       false, true},
       {"a directory", "prog.asm",
        [](const fs::path& dir) { fs::create_directory(dir / "prog.err"); }, false},
       {"the source itself", "prog.err", [](const fs::path&) {}, false},
@@ -134,7 +136,17 @@ TEST(CheckStaleReportTest, OnlyARegularFileOtherThanTheSourceIsRemoved) {
        [](const fs::path& dir) { fs::create_hard_link(dir / "prog.asm", dir / "prog.err"); },
        false},
   };
+  // MinGW's standard library makes no symbolic link, and Windows only with a privilege.
+  const bool linksCanBeMade = [] {
+    test::TempDirectory temp;
+    std::error_code error;
+    fs::create_symlink("other", temp.path() / "link", error);
+    return !error;
+  }();
   for (const Case& c : cases) {
+    if (c.symbolicLink && !linksCanBeMade) {
+      continue;
+    }
     SCOPED_TRACE(c.name);
     test::TempDirectory temp;
     const fs::path& dir = temp.path();

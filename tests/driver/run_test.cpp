@@ -13,6 +13,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -181,7 +182,13 @@ TEST_P(LinkBetweenOutputsTest, LaterOutputIsRefused) {
   const auto [symbolic, link, target] = GetParam();
   std::ofstream(directory_ / target) << "previous";
   if (symbolic) {
-    fs::create_symlink(target, directory_ / link);
+    std::error_code error;
+    fs::create_symlink(target, directory_ / link, error);
+    // MinGW's standard library makes none, and Windows only with a privilege.
+    if (error == std::errc::function_not_supported || error == std::errc::operation_not_permitted) {
+      GTEST_SKIP() << "no symbolic link can be made here: " << error.message();
+    }
+    ASSERT_FALSE(error) << error.message();
   } else {
     fs::create_hard_link(directory_ / target, directory_ / link);
   }
@@ -216,6 +223,7 @@ INSTANTIATE_TEST_SUITE_P(EveryPairing, LinkBetweenOutputsTest,
                            return name;
                          });
 
+#ifndef _WIN32  // Windows has no such pipe
 // The listing's pipe loses its reader once kelm has opened it and before it writes.
 TEST_F(RunTest, ListingPipeWhoseReaderGoesAwayIsAFailedOutput) {
   const fs::path listing = directory_ / "prog.lst";
@@ -241,6 +249,7 @@ TEST_F(RunTest, ListingPipeWhoseReaderGoesAwayIsAFailedOutput) {
   EXPECT_EQ(console_.str(), fillIn(texts::cannotOpenFile, {listing.string()}));
   EXPECT_FALSE(fs::exists(directory_ / "prog.bin"));
 }
+#endif
 
 }  // namespace
 }  // namespace kelm

@@ -9,12 +9,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include "kelm_under_test.h"
 #include "support/temp_directory.h"
 
 namespace kelm::e2e {
 namespace {
 
 namespace fs = std::filesystem;
+
+const KelmUnderTest kKelm = kelmUnderTest(KELM_EXECUTABLE);
 
 // Runs kelm prog.asm in `directory` with its standard output on `console`, or closed when
 // that is empty; gives the exit status, or -1 when kelm did not exit by itself.
@@ -28,7 +31,7 @@ int runWithConsole(const fs::path& directory, const char* console) {
     if (*console != '\0' && ::open(console, O_WRONLY) != STDOUT_FILENO) {
       ::_exit(126);
     }
-    ::execl(KELM_EXECUTABLE, "kelm", "prog.asm", static_cast<char*>(nullptr));
+    ::execl(kKelm.executable.c_str(), "kelm", "prog.asm", static_cast<char*>(nullptr));
     ::_exit(127);
   }
   int status = 0;

@@ -10,13 +10,16 @@
 //              file permissions bind), "address-space-mb N" (a memory limit),
 //              "file-size-limit N" (the largest file the run may write, in bytes),
 //              "without-sanitizers" (skipped when kelm is built with sanitizers, whose
-//              own needs the case would measure, as a limit of the address space)
+//              own needs the case would measure, as a limit of the address space),
+//              "posix-only" (skipped with kelm for Windows: a case that cannot exist
+//              there, as a FIFO or /dev/full)
 //   expected/  "status" and "stdout" of the run, and every regular file the directory must
 //              hold afterwards that it did not hold, unchanged, before kelm ran
 // The title line of an expected listing carries a date: the run's own date must be the
 // local time of the run, and is compared as the expected one.
 // Every case that succeeds runs a second time with the listing option switched, and must
 // write the same image, report and console text: the listing only reads the assembly.
+// The kelm run is the build's own unless the environment names another (kelm_under_test.h).
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -35,6 +38,7 @@
 
 #include "golden_diff.h"
 #include "kelm_process.h"
+#include "kelm_under_test.h"
 #include "support/temp_directory.h"
 
 namespace kelm::e2e {
@@ -43,7 +47,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kCases = KELM_E2E_CASES;
-const fs::path kExecutable = KELM_EXECUTABLE;
+const KelmUnderTest kKelm = kelmUnderTest(KELM_EXECUTABLE);
 const fs::path kExamples = KELM_EXAMPLES;
 
 std::vector<std::string> linesOf(const std::string& text) {
@@ -76,6 +80,7 @@ struct Case {
   std::string example;
   ProcessLimits limits;
   bool needsPlainBuild = false;
+  bool posixOnly = false;
   int status = 0;
   std::string stdoutBytes;
   std::map<std::string, std::string> expectedFiles;
@@ -91,6 +96,8 @@ struct Case {
       for (const std::string& option : linesOf(test::contentsOf(directory / "options"))) {
         if (option == "unprivileged") {
           limits.unprivileged = true;
+        } else if (option == "posix-only") {
+          posixOnly = true;
         } else if (option == "without-sanitizers") {
           needsPlainBuild = true;
         } else if (option.starts_with("address-space-mb ")) {
@@ -102,7 +109,9 @@ struct Case {
     }
     expectedFiles = regularFiles(directory / "expected");
     status = std::stoi(expectedFiles.at("status"));
-    stdoutBytes = expectedFiles.at("stdout");
+    stdoutBytes = kKelm.consoleText(expectedFiles.at("stdout"));
+    // Windows has no other user to run as: its read-only attribute binds everyone.
+    limits.unprivileged = limits.unprivileged && !kKelm.windows;
     expectedFiles.erase("status");
     expectedFiles.erase("stdout");
   }
@@ -134,7 +143,7 @@ RunResult runCase(const Case& testCase, const std::vector<std::string>& argument
   RunResult run;
   run.before = regularFiles(work.path());
   run.started = std::time(nullptr);
-  run.process = runProcess(kExecutable, arguments, work.path(), testCase.limits);
+  run.process = runProcess(kKelm.executable, arguments, work.path(), testCase.limits);
   run.ended = std::time(nullptr);
   run.files = regularFiles(work.path());
   return run;
@@ -224,10 +233,20 @@ constexpr bool kSanitized = true;
 constexpr bool kSanitized = false;
 #endif
 
-TEST_P(GoldenCaseTest, OutputsAreExact) {
-  const Case testCase(kCases / GetParam());
+void skipIfNotForThisKelm(const Case& testCase) {
   if (testCase.needsPlainBuild && kSanitized) {
     GTEST_SKIP() << "the case needs a kelm built without sanitizers";
+  }
+  if (testCase.posixOnly && kKelm.windows) {
+    GTEST_SKIP() << "the case cannot exist on Windows";
+  }
+}
+
+TEST_P(GoldenCaseTest, OutputsAreExact) {
+  const Case testCase(kCases / GetParam());
+  skipIfNotForThisKelm(testCase);
+  if (::testing::Test::IsSkipped()) {
+    return;
   }
   const RunResult run = runCase(testCase, testCase.arguments);
   ASSERT_EQ(run.process.failure, "");
@@ -264,8 +283,9 @@ class ListingInvarianceTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ListingInvarianceTest, ListingChangesNothingElse) {
   const Case testCase(kCases / GetParam());
-  if (testCase.needsPlainBuild && kSanitized) {
-    GTEST_SKIP() << "the case needs a kelm built without sanitizers";
+  skipIfNotForThisKelm(testCase);
+  if (::testing::Test::IsSkipped()) {
+    return;
   }
   const RunResult run = runCase(testCase, testCase.arguments);
   const RunResult switched = runCase(testCase, withListingSwitched(testCase.arguments));

@@ -11,6 +11,8 @@
 // The listing option: a failing listing needs it; a failing image or report is run with
 // and without it, since the listing before them must stay and, without the option, must
 // not appear.
+// With kelm for Windows (kelm_under_test.h), the ways of failing that cannot exist there
+// are left out: a pipe, a device.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +24,7 @@
 
 #include "golden_diff.h"
 #include "kelm_process.h"
+#include "kelm_under_test.h"
 #include "support/temp_directory.h"
 
 namespace kelm::e2e {
@@ -30,7 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kFixture = fs::path(KELM_E2E_CASES).parent_path() / "output_failures";
-const fs::path kExecutable = KELM_EXECUTABLE;
+const KelmUnderTest kKelm = kelmUnderTest(KELM_EXECUTABLE);
 
 // The outputs in the order they are written.
 enum class Output { listing, image, report };
@@ -54,16 +57,17 @@ struct Failure {
   const char* setup;
   bool sourceIsTheOutput = false;  // the source itself bears the output's name
   bool unprivileged = false;       // so that the file's permissions bind, also for root
+  bool posixOnly = false;          // a pipe or a device, which Windows does not have
 };
 
 const Failure kFailures[] = {
     {"cannot_be_created", "mkdir \"$out\""},
-    {"is_a_pipe_nobody_reads", "mkfifo \"$out\""},
+    {"is_a_pipe_nobody_reads", "mkfifo \"$out\"", false, false, true},
     {"hard_links_to_the_source", "ln prog.asm \"$out\""},
     {"links_to_the_source", "ln -s prog.asm \"$out\""},
     {"read_only", "printf old > \"$out\"; chmod 444 \"$out\"", false, true},
     {"would_be_the_source", "", true},
-    {"write_fails", "ln -s /dev/full \"$out\""},
+    {"write_fails", "ln -s /dev/full \"$out\"", false, false, true},
 };
 
 struct FailureCase {
@@ -125,6 +129,9 @@ class OutputFailureTest : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(OutputFailureTest, FailingOutputEndsTheRunAndKeepsTheEarlierOnes) {
   const auto [output, failure, withListing] = GetParam();
+  if (failure->posixOnly && kKelm.windows) {
+    GTEST_SKIP() << "Windows has no such file";
+  }
   const std::string failing = nameOf(output);
   const test::TempDirectory work;
   const std::string source = failure->sourceIsTheOutput ? failing : "prog.asm";
@@ -142,14 +149,16 @@ TEST_P(OutputFailureTest, FailingOutputEndsTheRunAndKeepsTheEarlierOnes) {
     arguments.emplace_back("/l");
   }
   ProcessLimits limits;
-  limits.unprivileged = failure->unprivileged;
-  const ProcessResult run = runProcess(kExecutable, arguments, work.path(), limits);
+  // Windows has no other user to run as: its read-only attribute binds everyone.
+  limits.unprivileged = failure->unprivileged && !kKelm.windows;
+  const ProcessResult run = runProcess(kKelm.executable, arguments, work.path(), limits);
   ASSERT_EQ(run.failure, "");
   EXPECT_EQ(run.status, 1);
   const std::string errorsFound =
       output == Output::report ? test::contentsOf(kFixture / "errors_found") : "";
-  expectSameBytes(errorsFound + test::contentsOf(kFixture / "cannot_open") + failing + "\n",
-                  run.stdoutBytes, "the console");
+  expectSameBytes(
+      kKelm.consoleText(errorsFound + test::contentsOf(kFixture / "cannot_open") + failing + "\n"),
+      run.stdoutBytes, "the console");
 
   std::map<std::string, std::string> expected = before;
   if (withListing && output != Output::listing) {

@@ -1,0 +1,2 @@
+!codeseg
+nop
