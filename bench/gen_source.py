@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """Writes kelm sources for the benchmark and for the large-source test.
 
-    gen_source.py SHAPE LINES [--gas] [-o FILE]
+    gen_source.py SHAPE LINES [--gas] [--names FILE] [-o FILE]
 
 SHAPE is one of the names below; LINES is the number of source lines (the realistic
 program has its own length and ignores it). With --gas the same shape is written for the
 GNU assembler (16-bit x86 with .code16: register moves, short jumps, .byte data), line for
 line, so that both assemblers see the same number of lines of the same kind.
+
+The shape "colliding" takes its label names from --names, one a line, as the program
+kelm_colliding_names prints them; "ordinary" is the same source with plain names.
 
 The output is the same for the same arguments: every choice comes from a fixed seed.
 """
@@ -113,6 +116,77 @@ def realistic(w, _lines, rng):
     w.add("!endseg", "")
 
 
+VALID_FILL = 63570  # about 97 % of a segment
+
+
+def valid(w, lines, rng):
+    """A program without an error of any line: its data and code segment each filled to
+    about 97 % (data lines of sixteen values, statements with labels and jumps forwards and
+    backwards), and the rest of its lines, spread among them, label-only lines, comment lines
+    and blank lines in equal parts (a comment in place of a label in the data section). At any line count the statements are the same; only the
+    number of those other lines grows."""
+    body = []  # (kelm line, GNU line), the statements in order
+    data = 0
+    index = 0
+    while data < VALID_FILL:
+        values = [rng.randrange(256) for _ in range(min(16, VALID_FILL - data))]
+        items = [[str(v), f"0{v:x}h", f"{v:o}o", f"{v:b}n"][rng.randrange(4)] for v in values]
+        body.append((f"t{index} " + " ".join(items),
+                     f"t{index}: .byte " + ",".join(map(str, values))))
+        data += len(values)
+        index += 1
+    data_lines = len(body)
+    code = 0
+    label = 0
+    statement = 0
+    while code < VALID_FILL:
+        if statement % 8 == 0:
+            prefix_kelm, prefix_gas = f"s{label}: ", f"s{label}: "
+            label += 1
+        else:
+            prefix_kelm = prefix_gas = "  "
+        kind = rng.randrange(10)
+        if kind < 2 and label > 2:
+            target = label - rng.randrange(1, 3) if kind == 0 else label + rng.randrange(0, 2)
+            kelm_jump, gas_jump = rng.choice(JUMPS)
+            kelm_text, gas_text, size = f"{kelm_jump} s{target}", f"{gas_jump} s{target}", 2
+        elif kind < 4:
+            (kelm_text, gas_text), size = rng.choice(TWO_BYTES), 2
+        else:
+            (kelm_text, gas_text), size = rng.choice(ONE_BYTE), 1
+        body.append((prefix_kelm + kelm_text, prefix_gas + gas_text))
+        code += size
+        statement += 1
+    # Every label that a forward jump names.
+    body += [(f"s{extra}:", f"s{extra}:") for extra in range(label, label + 2)]
+    directives = 5  # stack, data, code, end, and the closing comment
+    others = max(0, lines - len(body) - directives)
+    # Where each of the other lines goes: behind the statement of that number.
+    places = sorted(rng.randrange(len(body)) for _ in range(others))
+    w.add("!stackseg 100h", ".code16")
+    w.add("!dataseg", ".data")
+    other = 0
+    at = 0
+    for number, (kelm_line, gas_line) in enumerate(body):
+        if number == data_lines:
+            w.add("!codeseg", ".text")
+        w.add(kelm_line, gas_line)
+        while at < len(places) and places[at] == number:
+            kind = other % 3
+            if kind == 0 and number >= data_lines:  # a label alone is a code line
+                w.add(f"x{other}:", f"x{other}:")
+            elif kind == 0:
+                w.comment(f"data {other}")
+            elif kind == 1:
+                w.comment(f"note {other}")
+            else:
+                w.add("")
+            other += 1
+            at += 1
+    w.comment("end of the program")
+    w.add("!endseg", "")
+
+
 def labels(w, lines, _rng):
     """A code section of label-only lines, every label a new name."""
     w.add("!codeseg")
@@ -130,6 +204,33 @@ def jumps(w, lines, _rng):
         target = (i * 7919 + 13) % count
         name = f"m{target}" if i % 16 == 15 else f"l{target}"
         w.add(f"l{i}: {JUMPS[i % len(JUMPS)][0]} {name}")
+
+
+JUMPS_AMONG_LABELS = 1000
+
+
+def labels_and_jumps(w, lines, names):
+    """Label-only lines, then jumps to labels spread over all of them."""
+    w.add("!codeseg")
+    count = lines - 1 - JUMPS_AMONG_LABELS
+    for name in names[:count]:
+        w.add(f"{name}:")
+    for i in range(JUMPS_AMONG_LABELS):
+        w.add(f"{JUMPS[i % len(JUMPS)][0]} {names[i * count // JUMPS_AMONG_LABELS]}")
+
+
+def colliding(w, lines, _rng, names):
+    """Label-only lines whose names crowd the slots of a table keyed by the standard
+    library's fixed hash, then jumps to them."""
+    if len(names) < lines - 1 - JUMPS_AMONG_LABELS:
+        sys.exit(f"colliding: {lines - 1 - JUMPS_AMONG_LABELS} names needed, "
+                 f"{len(names)} given")
+    labels_and_jumps(w, lines, names)
+
+
+def ordinary(w, lines, _rng):
+    """The colliding shape with the plain names l0, l1, ..."""
+    labels_and_jumps(w, lines, [f"l{i}" for i in range(lines)])
 
 
 def error_lines(code):
@@ -224,9 +325,12 @@ SHAPES = {
     "comments": comments,
     "long": long_lines,
     "mixed": mixed,
+    "valid": valid,
+    "colliding": colliding,
+    "ordinary": ordinary,
 }
 # The shapes that have a counterpart for the GNU assembler.
-GAS_SHAPES = ("realistic", "mixed")
+GAS_SHAPES = ("realistic", "mixed", "valid")
 
 
 def main():
@@ -234,12 +338,19 @@ def main():
     parser.add_argument("shape", choices=sorted(SHAPES))
     parser.add_argument("lines", type=int)
     parser.add_argument("--gas", action="store_true", help="write it for the GNU assembler")
+    parser.add_argument("--names", help="the label names of the colliding shape, one a line")
     parser.add_argument("-o", "--output", help="the file to write (default: standard output)")
     args = parser.parse_args()
     if args.gas and args.shape not in GAS_SHAPES:
         parser.error(f"--gas is for the shapes {', '.join(GAS_SHAPES)}")
+    if (args.shape == "colliding") != (args.names is not None):
+        parser.error("--names is for the colliding shape, which needs it")
     writer = Writer(args.gas)
-    SHAPES[args.shape](writer, args.lines, random.Random(1))
+    if args.names:
+        with open(args.names, encoding="ascii") as names:
+            colliding(writer, args.lines, None, names.read().split())
+    else:
+        SHAPES[args.shape](writer, args.lines, random.Random(1))
     text = writer.text()
     if args.output:
         with open(args.output, "w", encoding="ascii", newline="\n") as out:

@@ -2,17 +2,24 @@
 """Runs the real kelm with /l on one hostile shape of gen_source.py and checks what it wrote.
 
     large_source_test.py KELM SHAPE LINES
+    large_source_test.py KELM colliding LINES NAMES_TOOL
 
 The test is not timed: its point is that kelm gets through a large source at all, so that
 work that grows with the square of the source shows as a test that takes minutes (and
 meets its time-out) rather than as a test that passes. What it checks follows from the
 definition of each shape: the number of errors in the report, the size of the image, and
 one listing line for every source line.
+
+The colliding shape is timed: its label names, printed by NAMES_TOOL (kelm_colliding_names,
+built with the same compiler and library as kelm), crowd a table indexed by the library's
+own fixed hash. kelm must assemble it within COLLIDING_FACTOR times the same source with
+plain names; the best of a few runs of each is compared, taken in turn.
 """
 
 import subprocess
 import sys
 import tempfile
+import time
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
@@ -22,6 +29,9 @@ FULL = 65535      # the bytes a segment holds
 JUMPS_THAT_FIT = FULL // 2
 HEADER_LINES = 6
 TRAILER_LINES = 4
+JUMPS_AMONG_LABELS = 1000  # as gen_source.py writes them
+COLLIDING_FACTOR = 3
+TIMED_RUNS = 3
 
 
 def expectations(shape, n):
@@ -50,32 +60,89 @@ def expectations(shape, n):
         return n - 1 - FULL, IMAGE_HEADER + FULL, 0   # one-byte statements
     if shape == "mixed":
         return None, None, 0                      # data lines of eight values: one row each
+    if shape in ("colliding", "ordinary"):
+        return 0, IMAGE_HEADER + 2 * JUMPS_AMONG_LABELS, 0
     raise SystemExit(f"no expectations for the shape {shape}")
+
+
+def check_outputs(work, shape, lines):
+    """What is wrong with the outputs of big.asm, as a list of texts."""
+    errors, image_size, extra_rows = expectations(shape, lines)
+    failures = []
+    report = work / "big.err"
+    reported = report.read_bytes().count(b"\n") if report.exists() else 0
+    if errors is not None and reported != errors:
+        failures.append(f"{reported} errors reported, {errors} expected")
+    image = (work / "big.bin").stat().st_size
+    if image_size is not None and image != image_size:
+        failures.append(f"an image of {image} bytes, {image_size} expected")
+    # Every source line, and the read that met the end of the file behind the last one.
+    listed = (work / "big.lst").read_bytes().count(b"\n")
+    expected_listed = HEADER_LINES + lines + 1 + extra_rows + TRAILER_LINES
+    if listed != expected_listed:
+        failures.append(f"a listing of {listed} lines, {expected_listed} expected")
+    return failures
+
+
+def generate(work, shape, lines, names=None):
+    command = [sys.executable, str(HERE / "gen_source.py"), shape, str(lines),
+               "-o", str(work / f"{shape}.asm")]
+    if names:
+        command += ["--names", str(names)]
+    subprocess.run(command, check=True)
+
+
+def run_kelm(kelm, work, source):
+    """Assembles source as big.asm with /l: (exit status, seconds)."""
+    (work / "big.asm").write_bytes((work / source).read_bytes())
+    start = time.perf_counter()
+    run = subprocess.run([kelm, "big.asm", "/l"], cwd=work, capture_output=True)
+    return run.returncode, time.perf_counter() - start
+
+
+def test_shape(kelm, shape, lines):
+    with tempfile.TemporaryDirectory(prefix="kelm-large-") as work:
+        work = Path(work)
+        generate(work, shape, lines)
+        status, _ = run_kelm(kelm, work, f"{shape}.asm")
+        failures = [f"exit status {status}"] if status != 0 else []
+        failures += check_outputs(work, shape, lines)
+    return failures
+
+
+def test_colliding(kelm, lines, names_tool):
+    with tempfile.TemporaryDirectory(prefix="kelm-large-") as work:
+        work = Path(work)
+        names = work / "names.txt"
+        with open(names, "wb") as out:
+            subprocess.run([names_tool, str(lines - 1 - JUMPS_AMONG_LABELS)], stdout=out,
+                           check=True)
+        generate(work, "colliding", lines, names)
+        generate(work, "ordinary", lines)
+        failures = []
+        best = {"colliding": float("inf"), "ordinary": float("inf")}
+        for _ in range(TIMED_RUNS):
+            for shape in best:
+                status, seconds = run_kelm(kelm, work, f"{shape}.asm")
+                if status != 0:
+                    failures.append(f"{shape}: exit status {status}")
+                failures += [f"{shape}: {text}" for text in check_outputs(work, shape, lines)]
+                best[shape] = min(best[shape], seconds)
+        ratio = best["colliding"] / best["ordinary"]
+        print(f"colliding names {best['colliding'] * 1000:.0f} ms, plain names "
+              f"{best['ordinary'] * 1000:.0f} ms: {ratio:.2f} times")
+        if ratio > COLLIDING_FACTOR:
+            failures.append(f"{ratio:.1f} times the time of plain names, "
+                            f"at most {COLLIDING_FACTOR} allowed")
+    return sorted(set(failures))
 
 
 def main():
     kelm, shape, lines = sys.argv[1], sys.argv[2], int(sys.argv[3])
-    errors, image_size, extra_rows = expectations(shape, lines)
-    with tempfile.TemporaryDirectory(prefix="kelm-large-") as work:
-        work = Path(work)
-        subprocess.run([sys.executable, str(HERE / "gen_source.py"), shape, str(lines),
-                        "-o", str(work / "big.asm")], check=True)
-        run = subprocess.run([kelm, "big.asm", "/l"], cwd=work, capture_output=True)
-        failures = []
-        if run.returncode != 0:
-            failures.append(f"exit status {run.returncode}")
-        report = work / "big.err"
-        reported = report.read_bytes().count(b"\n") if report.exists() else 0
-        if errors is not None and reported != errors:
-            failures.append(f"{reported} errors reported, {errors} expected")
-        image = (work / "big.bin").stat().st_size
-        if image_size is not None and image != image_size:
-            failures.append(f"an image of {image} bytes, {image_size} expected")
-        # Every source line, and the read that met the end of the file behind the last one.
-        listed = (work / "big.lst").read_bytes().count(b"\n")
-        expected_listed = HEADER_LINES + lines + 1 + extra_rows + TRAILER_LINES
-        if listed != expected_listed:
-            failures.append(f"a listing of {listed} lines, {expected_listed} expected")
+    if shape == "colliding":
+        failures = test_colliding(kelm, lines, sys.argv[4])
+    else:
+        failures = test_shape(kelm, shape, lines)
     if failures:
         print(f"{shape} at {lines} lines: " + "; ".join(failures))
         return 1

@@ -125,7 +125,7 @@ void checkImage(std::string_view image, const AsmState& state) {
   check(image.size() == 9 + dataSize + codeSize, "the size fields equal the bytes that follow");
 }
 
-void checkReport(std::string_view report, const AsmState& state, std::uint32_t lastLine) {
+void checkReport(std::string_view report, const AsmState& state, std::uint64_t lastLine) {
   const std::vector<std::string_view> lines = textLines(report);
   check(lines.size() == errorCount(state), "the report has one line for every error");
   for (std::string_view line : lines) {
@@ -144,10 +144,9 @@ void checkReport(std::string_view report, const AsmState& state, std::uint32_t l
 std::vector<std::string> normalisedLines(const std::string& source) {
   AsmSourceReader reader(source);
   std::vector<std::string> lines;
-  std::string line;
+  std::string buffer;
   do {
-    readNormalisedLine(reader, line);
-    lines.push_back(line);
+    lines.emplace_back(readNormalisedLine(reader, buffer));
   } while (!reader.atEnd());
   return lines;
 }
@@ -294,7 +293,7 @@ void assemble(const std::string& source) {
   const std::vector<std::string> texts = normalisedLines(source);
   check(image == imageBefore, "the listing changes nothing that the image shows");
   checkImage(image, state);
-  checkReport(report, state, static_cast<std::uint32_t>(texts.size()));
+  checkReport(report, state, static_cast<std::uint64_t>(texts.size()));
   checkListing(listing, state, texts);
 }
 

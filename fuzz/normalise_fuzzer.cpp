@@ -69,16 +69,16 @@ void checkLine(std::string_view line) {
 void readSource(const std::string& bytes) {
   AsmSourceReader reader(bytes);
   std::vector<std::string> lines;
-  std::string line;
+  std::string buffer;
   std::string again;
   do {
-    readNormalisedLine(reader, line);
+    const std::string line(readNormalisedLine(reader, buffer));
     check(reader.lineNumber() == lines.size() + 1, "lines are numbered from 1");
     checkLine(line);
     const bool atEnd = reader.atEnd();
     reader.unreadLine();
     check(!reader.atEnd() && reader.lineNumber() == lines.size(), "a line is given back");
-    readNormalisedLine(reader, again);
+    again = readNormalisedLine(reader, buffer);
     check(again == line && reader.atEnd() == atEnd && reader.lineNumber() == lines.size() + 1,
           "a line given back is read again the same");
     lines.push_back(line);
@@ -88,7 +88,7 @@ void readSource(const std::string& bytes) {
   reader.rewind();
   check(reader.lineNumber() == 0 && !reader.atEnd(), "a rewind returns to the start");
   for (const std::string& first : lines) {
-    readNormalisedLine(reader, again);
+    again = readNormalisedLine(reader, buffer);
     check(again == first, "the second reading gives the lines of the first");
   }
   check(reader.atEnd(), "the second reading ends where the first did");

@@ -30,7 +30,7 @@ inline constexpr std::uint32_t kSegmentCapacity = 65535;
 
 // One statement of the code section.
 struct CodeItem : ListNode {
-  CodeItem(std::uint32_t line, std::uint16_t address, CodeForm form, std::uint8_t opcode,
+  CodeItem(std::uint64_t line, std::uint16_t address, CodeForm form, std::uint8_t opcode,
            std::uint8_t operand, std::uint16_t displacement, std::string_view target)
       : line(line),
         address(address),
@@ -44,7 +44,7 @@ struct CodeItem : ListNode {
   // The form as the record format numbers it: 0, 1 or 2.
   std::uint8_t extraBytes() const { return static_cast<std::uint8_t>(form); }
 
-  std::uint32_t line;
+  std::uint64_t line;
   std::uint16_t address;  // the address of its first byte
   CodeForm form;
   std::uint8_t opcode;
@@ -56,7 +56,7 @@ struct CodeItem : ListNode {
 
 // One label of either section.
 struct Symbol : ListNode {
-  Symbol(std::string_view name, std::uint8_t addrLow, std::uint8_t addrHigh, std::uint32_t line,
+  Symbol(std::string_view name, std::uint8_t addrLow, std::uint8_t addrHigh, std::uint64_t line,
          bool isData)
       : name(name), addrLow(addrLow), addrHigh(addrHigh), isData(isData), line(line) {}
 
@@ -66,23 +66,23 @@ struct Symbol : ListNode {
   std::uint8_t addrLow;
   std::uint8_t addrHigh;
   bool isData;  // its address counts in the data section
-  std::uint32_t line;
+  std::uint64_t line;
 };
 
 // One byte of the data section.
 struct DataByte : ListNode {
-  DataByte(std::int16_t value, std::uint32_t line) : value(value), line(line) {}
+  DataByte(std::int16_t value, std::uint64_t line) : value(value), line(line) {}
 
   std::int16_t value;  // the number as read; its low byte is the byte of the segment
-  std::uint32_t line;
+  std::uint64_t line;
 };
 
 // One error of either pass.
 struct ErrorEntry : ListNode {
-  ErrorEntry(std::uint32_t line, ErrorCode code) : code(code), line(line) {}
+  ErrorEntry(std::uint64_t line, ErrorCode code) : code(code), line(line) {}
 
   ErrorCode code;
-  std::uint32_t line;
+  std::uint64_t line;
 };
 
 // Everything the passes make and the writers read. Code statements and data bytes are kept
@@ -94,11 +94,14 @@ struct AsmState {
   AsmState& operator=(const AsmState&) = delete;
 
   // Pushes a label at the front of symbols.
-  void defineSymbol(std::string_view name, std::uint16_t address, bool isData, std::uint32_t line);
+  void defineSymbol(std::string_view name, std::uint16_t address, bool isData, std::uint64_t line);
+  // A name that lasts as long as the state: the name itself when it lies in the source as
+  // the reader keeps it, otherwise a copy in names.
+  std::string_view keepName(std::string_view name);
   // Pushes an error at the front of errors.
-  void raiseError(ErrorCode code, std::uint32_t line);
+  void raiseError(ErrorCode code, std::uint64_t line);
 
-  NamePool names;  // the texts that symbols and jump targets refer to
+  NamePool names;  // the texts of symbols and jump targets that the source does not hold
   ItemList<CodeItem> codeItems;
   ItemList<Symbol> symbols;
   ItemList<DataByte> dataBytes;
@@ -115,7 +118,7 @@ struct AsmState {
   std::uint16_t dataSize = 0;
 };
 
-std::uint32_t errorCount(const AsmState& state);
+std::uint64_t errorCount(const AsmState& state);
 
 // Whether a segment whose counter stands at `counter` has room for `bytes` more bytes.
 constexpr bool hasRoom(std::uint16_t counter, std::uint32_t bytes) {

@@ -72,7 +72,7 @@ class ItemList {
   }
 
   bool isEmpty() const { return first_ == nullptr; }
-  std::uint32_t count() const { return count_; }
+  std::uint64_t count() const { return count_; }
 
   // Unlinks and releases every record; failed() stays as it was.
   void clear() {
@@ -93,7 +93,7 @@ class ItemList {
   std::deque<Record> storage_;
   ListNode* first_ = nullptr;
   ListNode* last_ = nullptr;
-  std::uint32_t count_ = 0;
+  std::uint64_t count_ = 0;
   bool failed_ = false;
 };
 

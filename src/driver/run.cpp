@@ -55,7 +55,7 @@ int assemble(const CommandLine& commandLine, std::ostream& console,
                        [&](OutputBuffer& out) { writeBinary(state, out); })) {
     return cannotOpen(console, commandLine.imageName);
   }
-  if (const std::uint32_t errors = errorCount(state); errors != 0) {
+  if (const std::uint64_t errors = errorCount(state); errors != 0) {
     console << fillIn(texts::errorsFound, {std::to_string(errors)});
     if (!writeOutputFile(commandLine.reportName, OutputBuffer::Form::text, taken,
                          [&](OutputBuffer& out) { writeErrorReport(state, out); })) {

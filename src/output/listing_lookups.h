@@ -23,18 +23,20 @@ class ErrorsByLine {
  public:
   explicit ErrorsByLine(const ItemList<ErrorEntry>& errors);
 
-  std::optional<ErrorCode> findErrorOfLine(std::uint32_t line) const;
+  std::optional<ErrorCode> findErrorOfLine(std::uint64_t line) const;
 
  private:
-  std::vector<std::uint8_t> codeOfLine_;  // the error code + 1, or 0 for a line without error
+  std::uint64_t firstLine_ = 0;
+  // From firstLine_ on: the error code + 1, or 0 for a line without error.
+  std::vector<std::uint8_t> codeOfLine_;
 };
 
 // The first statement of the line. The cursor moves past the statements of earlier lines
 // and stays on the one found.
-const CodeItem* findCodeOfLine(ListCursor<CodeItem>& cursor, std::uint32_t line);
+const CodeItem* findCodeOfLine(ListCursor<CodeItem>& cursor, std::uint64_t line);
 
 // The next data byte of the line. The cursor moves past the bytes of earlier lines and past
 // the byte found, so successive calls give the line's bytes in source order.
-const DataByte* findDataOfLine(ListCursor<DataByte>& cursor, std::uint32_t line);
+const DataByte* findDataOfLine(ListCursor<DataByte>& cursor, std::uint64_t line);
 
 }  // namespace kelm

@@ -1,5 +1,7 @@
 #include "output/listing_writer.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,8 +26,9 @@ constexpr int kValuesPerRow = 8;
 
 // Fills the field on the left with blanks; a longer number is written whole.
 void putRightAligned(OutputBuffer& out, std::string_view digits, std::size_t width) {
-  for (std::size_t i = digits.size(); i < width; ++i) {
-    out.put(' ');
+  constexpr std::string_view kBlanks = "    ";  // as wide as the widest field
+  if (digits.size() < width) {
+    out.put(kBlanks.substr(0, width - digits.size()));
   }
   out.put(digits);
 }
@@ -34,8 +37,38 @@ void putDecimal(OutputBuffer& out, std::uint32_t value) {
   out.put(NumberText::decimal(value).view());
 }
 
-void putLineNumber(OutputBuffer& out, std::uint32_t line) {
-  putRightAligned(out, NumberText::decimal(line).view(), kLineNumberWidth);
+// The decimal digits of the line number, kept from one line to the next: the listing numbers
+// its lines one after the other, so mostly only the last digit changes.
+class LineNumberText {
+ public:
+  std::string_view of(std::uint64_t line) {
+    if (start_ == digits_.size() || line != value_ + 1) {
+      const NumberText text = NumberText::decimal(line);
+      start_ = digits_.size() - text.view().size();
+      std::copy(text.view().begin(), text.view().end(), digits_.begin() + start_);
+    } else {
+      std::size_t at = digits_.size();
+      while (at > start_ && digits_[at - 1] == '9') {
+        digits_[--at] = '0';
+      }
+      if (at == start_) {
+        digits_[--start_] = '1';
+      } else {
+        ++digits_[at - 1];
+      }
+    }
+    value_ = line;
+    return {digits_.data() + start_, digits_.size() - start_};
+  }
+
+ private:
+  std::array<char, 20> digits_{};  // enough for 64 bits
+  std::size_t start_ = digits_.size();
+  std::uint64_t value_ = 0;
+};
+
+void putLineNumber(OutputBuffer& out, std::string_view number) {
+  putRightAligned(out, number, kLineNumberWidth);
 }
 
 void putAddress(OutputBuffer& out, std::uint16_t address) {
@@ -90,8 +123,9 @@ void putTrailer(OutputBuffer& out, const AsmState& state) {
   out.put('\n');
 }
 
-void putErrorLine(OutputBuffer& out, std::uint32_t line, ErrorCode code, std::string_view text) {
-  putLineNumber(out, line);
+void putErrorLine(OutputBuffer& out, std::string_view number, ErrorCode code,
+                  std::string_view text) {
+  putLineNumber(out, number);
   out.put(' ');
   out.put(texts::errorLabel);
   out.put(errorMessage(code));
@@ -99,8 +133,9 @@ void putErrorLine(OutputBuffer& out, std::uint32_t line, ErrorCode code, std::st
   out.put('\n');
 }
 
-void putCodeLine(OutputBuffer& out, const CodeItem& item, std::string_view text) {
-  putLineNumber(out, item.line);
+void putCodeLine(OutputBuffer& out, std::string_view number, const CodeItem& item,
+                 std::string_view text) {
+  putLineNumber(out, number);
   out.put(' ');
   putAddress(out, item.address);
   out.put('\t');
@@ -124,10 +159,10 @@ void putCodeLine(OutputBuffer& out, const CodeItem& item, std::string_view text)
 
 // The data values of a line in rows of eight. The first row carries the line's number, the
 // address of its first value and its text; further rows carry values only.
-void putDataLines(OutputBuffer& out, std::uint32_t line, const DataByte& first,
-                  ListCursor<DataByte>& dataCursor, std::uint16_t& dataAddress,
-                  std::string_view text) {
-  putLineNumber(out, line);
+void putDataLines(OutputBuffer& out, std::string_view number, std::uint64_t line,
+                  const DataByte& first, ListCursor<DataByte>& dataCursor,
+                  std::uint16_t& dataAddress, std::string_view text) {
+  putLineNumber(out, number);
   out.put(' ');
   putAddress(out, dataAddress);
   out.put('\t');
@@ -165,8 +200,8 @@ void putDataLines(OutputBuffer& out, std::uint32_t line, const DataByte& first,
   }
 }
 
-void putPlainLine(OutputBuffer& out, std::uint32_t line, std::string_view text) {
-  putLineNumber(out, line);
+void putPlainLine(OutputBuffer& out, std::string_view number, std::string_view text) {
+  putLineNumber(out, number);
   out.put("\t\t\t\t\t\t");
   out.put(text);
   out.put('\n');
@@ -183,19 +218,21 @@ void writeListing(AsmState& state, std::string_view listingName, const ListingDa
   state.dataCursor.reset();
   // The data address runs over the values shown; those of error lines are not counted.
   std::uint16_t dataAddress = 0;
-  std::string text;
+  std::string buffer;
+  LineNumberText lineNumbers;
   state.reader.rewind();
   do {
-    readNormalisedLine(state.reader, text);
-    const std::uint32_t line = state.reader.lineNumber();
+    const std::string_view text = readNormalisedLine(state.reader, buffer);
+    const std::uint64_t line = state.reader.lineNumber();
+    const std::string_view number = lineNumbers.of(line);
     if (const auto code = errorsByLine.findErrorOfLine(line)) {
-      putErrorLine(out, line, *code, text);
+      putErrorLine(out, number, *code, text);
     } else if (const CodeItem* item = findCodeOfLine(state.codeCursor, line)) {
-      putCodeLine(out, *item, text);
+      putCodeLine(out, number, *item, text);
     } else if (const DataByte* value = findDataOfLine(state.dataCursor, line)) {
-      putDataLines(out, line, *value, state.dataCursor, dataAddress, text);
+      putDataLines(out, number, line, *value, state.dataCursor, dataAddress, text);
     } else {
-      putPlainLine(out, line, text);
+      putPlainLine(out, number, text);
     }
   } while (!state.reader.atEnd());
 

@@ -2,7 +2,7 @@
 
 namespace kelm {
 
-NumberText NumberText::decimal(std::uint32_t value) {
+NumberText NumberText::decimal(std::uint64_t value) {
   NumberText text;
   text.fill<10>(value);
   return text;
@@ -15,8 +15,8 @@ NumberText NumberText::hexadecimal(std::uint32_t value) {
 }
 
 // The base is a constant of each instance, so the divisions become multiplications and shifts.
-template <std::uint32_t kBase>
-void NumberText::fill(std::uint32_t value) {
+template <std::uint64_t kBase>
+void NumberText::fill(std::uint64_t value) {
   constexpr std::string_view kDigits = "0123456789abcdef";
   start_ = digits_.size();
   do {

@@ -8,20 +8,20 @@
 namespace kelm {
 
 // A number written out in a base: decimal, or lowercase hexadecimal, without prefix or
-// leading zeros. Thirty-two bits take at most ten digits.
+// leading zeros. Sixty-four bits take at most twenty digits.
 class NumberText {
  public:
-  static NumberText decimal(std::uint32_t value);
+  static NumberText decimal(std::uint64_t value);
   static NumberText hexadecimal(std::uint32_t value);
 
   std::string_view view() const { return {digits_.data() + start_, digits_.size() - start_}; }
 
  private:
   NumberText() = default;
-  template <std::uint32_t kBase>
-  void fill(std::uint32_t value);
+  template <std::uint64_t kBase>
+  void fill(std::uint64_t value);
 
-  std::array<char, 10> digits_{};
+  std::array<char, 20> digits_{};
   std::size_t start_ = 0;
 };
 

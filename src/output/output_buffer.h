@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -48,14 +50,22 @@ class OutputBuffer {
     if (used_ + 2 * bytes.size() > kBlockSize) {
       flush();
     }
-    char* out = block_.get() + used_;
-    for (const char c : bytes) {
-      if (c == '\n' && form_ == Form::text) {
-        *out++ = '\r';
+    // Local copies: a store through a char pointer could change any member, so the loop
+    // would read them again at every byte.
+    char* const block = block_.get();
+    char* out = block + used_;
+    if (form_ == Form::text && (bytes.size() < kSearchedPiece ||
+                                std::memchr(bytes.data(), '\n', bytes.size()) != nullptr)) {
+      for (const char c : bytes) {
+        if (c == '\n') {
+          *out++ = '\r';
+        }
+        *out++ = c;
       }
-      *out++ = c;
+    } else {
+      out = std::copy(bytes.begin(), bytes.end(), out);
     }
-    used_ = static_cast<std::size_t>(out - block_.get());
+    used_ = static_cast<std::size_t>(out - block);
   }
   void put(char c) { put(std::string_view(&c, 1)); }
   // Hands everything collected to the sink.
@@ -64,6 +74,8 @@ class OutputBuffer {
  private:
   static constexpr std::size_t kBlockSize = 64 * 1024;
   static constexpr std::size_t kShortPiece = 256;
+  // From this length on, a piece is searched for line feeds and, without one, copied whole.
+  static constexpr std::size_t kSearchedPiece = 16;
 
   void putLong(std::string_view bytes);
   void putRaw(std::string_view bytes);

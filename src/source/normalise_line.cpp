@@ -56,9 +56,12 @@ void normaliseLine(std::string& text) {
   }
 }
 
-void readNormalisedLine(SourceReader& reader, std::string& line) {
-  reader.readLine(line);
-  normaliseLine(line);
+std::string_view readNormalisedLine(SourceReader& reader, std::string& buffer) {
+  if (reader.nextLineKept()) {
+    return reader.readKeptLine();
+  }
+  reader.readNormalised(buffer);
+  return reader.keepLine(buffer);
 }
 
 }  // namespace kelm

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace kelm {
 
@@ -11,7 +12,9 @@ class SourceReader;
 // the first ":". Later commas and colons keep their blanks.
 void normaliseLine(std::string& text);
 
-// readLine() followed by normaliseLine(), as the first pass and the listing read the source.
-void readNormalisedLine(SourceReader& reader, std::string& line);
+// readLine() followed by normaliseLine(), as the first pass and the listing read the source;
+// a line that the reader has kept normalised is given as it was kept. The text given is in
+// `buffer` or in the reader's own text, and stays valid until the next read into `buffer`.
+std::string_view readNormalisedLine(SourceReader& reader, std::string& buffer);
 
 }  // namespace kelm

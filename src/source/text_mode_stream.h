@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -27,6 +28,16 @@ class TextModeStream {
   std::size_t tell() const { return position_; }
   // The whole text as the stream delivers it.
   std::string_view text() const { return text_; }
+  // Writes the bytes over the `room` bytes of the text from `position` on, followed by a NUL
+  // when they leave room for it; a reader keeps what it made of a line there
+  // (SourceReader::keepLine). The bytes must fit the room and the room the text.
+  void overwrite(std::size_t position, std::string_view bytes, std::size_t room) {
+    char* const at = text_.data() + position;
+    std::copy(bytes.begin(), bytes.end(), at);
+    if (bytes.size() < room) {
+      at[bytes.size()] = '\0';
+    }
+  }
 
   // Every seek clears the end-of-file indicator.
   void seek(std::size_t position) {

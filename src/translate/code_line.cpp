@@ -12,20 +12,20 @@ namespace {
 
 // Appends a statement, when the code segment has room for it.
 void storeStatement(AsmState& state, CodeForm form, std::uint8_t opcode, std::uint8_t operand,
-                    std::string_view target, std::uint32_t line) {
+                    std::string_view target, std::uint64_t line) {
   if (!hasRoom(state.codeCounter, sizeOf(form))) {
     state.raiseError(ErrorCode::segmentOverflow, line);
     return;
   }
   state.codeItems.append(
-      CodeItem(line, state.codeCounter, form, opcode, operand, 0, state.names.store(target)));
+      CodeItem(line, state.codeCounter, form, opcode, operand, 0, state.keepName(target)));
   state.codeCounter = static_cast<std::uint16_t>(state.codeCounter + sizeOf(form));
 }
 
 }  // namespace
 
 void handleCodeLine(AsmState& state, std::string_view line) {
-  const std::uint32_t lineNumber = state.reader.lineNumber();
+  const std::uint64_t lineNumber = state.reader.lineNumber();
   std::string_view statement = line;
   // The label is defined before the statement is looked at, so it stays when the
   // statement is wrong.

@@ -38,7 +38,7 @@ class ItemSplitter {
 enum class Outcome { stored, failed };
 
 // Appends `count` bytes of `value`, when the data segment has room for them all.
-Outcome storeBytes(AsmState& state, std::int16_t value, std::uint32_t count, std::uint32_t line) {
+Outcome storeBytes(AsmState& state, std::int16_t value, std::uint32_t count, std::uint64_t line) {
   if (!hasRoom(state.dataCounter, count)) {
     state.raiseError(ErrorCode::segmentOverflow, line);
     return Outcome::failed;
@@ -51,7 +51,7 @@ Outcome storeBytes(AsmState& state, std::int16_t value, std::uint32_t count, std
 }
 
 // Reads one item and stores its bytes.
-Outcome storeItem(AsmState& state, std::string_view item, std::uint32_t line) {
+Outcome storeItem(AsmState& state, std::string_view item, std::uint64_t line) {
   const bool reservation = item.starts_with('?');
   const ParsedNumber number = parseNumber(reservation ? item.substr(1) : item);
   if (number.bad) {
@@ -67,7 +67,7 @@ Outcome storeItem(AsmState& state, std::string_view item, std::uint32_t line) {
 }  // namespace
 
 void handleDataLine(AsmState& state, std::string_view line) {
-  const std::uint32_t lineNumber = state.reader.lineNumber();
+  const std::uint64_t lineNumber = state.reader.lineNumber();
   const std::uint16_t startAddress = state.dataCounter;
   const std::size_t blank = line.find(' ');
   if (blank == std::string_view::npos) {

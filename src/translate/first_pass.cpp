@@ -30,9 +30,9 @@ bool endsSection(Section section, std::string_view line) {
 
 // Handles the lines of one section. The line that ends it, the other section's directive,
 // "!endseg" or the read that met the end of the file, is given back to the top level.
-void runSection(AsmState& state, Section section, std::string& line) {
+void runSection(AsmState& state, Section section, std::string& buffer) {
   for (;;) {
-    readNormalisedLine(state.reader, line);
+    const std::string_view line = readNormalisedLine(state.reader, buffer);
     if (endsSection(section, line) || state.reader.atEnd()) {
       state.reader.unreadLine();
       return;
@@ -61,14 +61,14 @@ void setStackSize(AsmState& state, std::string_view line) {
 }  // namespace
 
 void firstPass(AsmState& state) {
-  std::string line;
+  std::string buffer;
   for (;;) {
-    readNormalisedLine(state.reader, line);
+    const std::string_view line = readNormalisedLine(state.reader, buffer);
     if (line == kDataSeg) {
-      runSection(state, Section::data, line);
+      runSection(state, Section::data, buffer);
     } else if (line == kCodeSeg) {
-      runSection(state, Section::code, line);
-    } else if (line.find(kStackSeg) != std::string::npos) {
+      runSection(state, Section::code, buffer);
+    } else if (line.find(kStackSeg) != std::string_view::npos) {
       setStackSize(state, line);
     } else if (line == kEndSeg) {
       break;

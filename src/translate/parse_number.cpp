@@ -26,21 +26,43 @@ constexpr int digitValue(char c) {
   return 36;
 }
 
-// Cuts the text at the first `letter`, if it holds one, and takes `base` for it.
-void cutAtSuffix(std::string_view& text, char letter, int base, int& textBase) {
-  if (const auto at = text.find(letter); at != std::string_view::npos) {
-    text = text.substr(0, at);
-    textBase = base;
+// Cuts the text at its first "h", what is left at its first "o", and that at its first "n":
+// the last cut sets the base. One walk finds the first of each letter; a letter cuts when it
+// stands before the cuts already made.
+int cutAtSuffixes(std::string_view& text) {
+  constexpr std::size_t kNone = std::string_view::npos;
+  std::size_t firstH = kNone;
+  std::size_t firstO = kNone;
+  std::size_t firstN = kNone;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c == 'h' && firstH == kNone) {
+      firstH = at;
+    } else if (c == 'o' && firstO == kNone) {
+      firstO = at;
+    } else if (c == 'n' && firstN == kNone) {
+      firstN = at;
+    }
   }
+  int base = 10;
+  std::size_t end = text.size();
+  const auto cut = [&](std::size_t at, int letterBase) {
+    if (at < end) {
+      end = at;
+      base = letterBase;
+    }
+  };
+  cut(firstH, 16);
+  cut(firstO, 8);
+  cut(firstN, 2);
+  text = text.substr(0, end);
+  return base;
 }
 
 }  // namespace
 
 ParsedNumber parseNumber(std::string_view text) {
-  int base = 10;
-  cutAtSuffix(text, 'h', 16, base);
-  cutAtSuffix(text, 'o', 8, base);
-  cutAtSuffix(text, 'n', 2, base);
+  const int base = cutAtSuffixes(text);
 
   std::size_t at = 0;
   while (at < text.size() && isSpace(text[at])) {

@@ -2,11 +2,29 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "core/asm_state.h"
 #include "translate/symbol_index.h"
 
 namespace kelm {
+
+namespace {
+
+// The labels that the jumps name, in source order.
+std::vector<std::string_view> jumpTargets(const ItemList<CodeItem>& codeItems) {
+  std::vector<std::string_view> targets;
+  for (const CodeItem* item = codeItems.first(); item != nullptr;
+       item = static_cast<const CodeItem*>(item->next)) {
+    if (!item->target.empty()) {
+      targets.push_back(item->target);
+    }
+  }
+  return targets;
+}
+
+}  // namespace
 
 void secondPass(AsmState& state) {
   // The labels are indexed when the first jump needs them: a source without jumps never
@@ -20,7 +38,7 @@ void secondPass(AsmState& state) {
     CodeItem& item = *state.codeCursor.current();
     if (!item.target.empty()) {
       if (!index) {
-        index.emplace(state.symbols);
+        index.emplace(state.symbols, jumpTargets(state.codeItems));
       }
       if (!findSymbol(*index, item.target, targetAddress)) {
         state.raiseError(ErrorCode::missingLabel, item.line);

@@ -1,7 +1,8 @@
 #include "translate/symbol_index.h"
 
 #include <bit>
-#include <functional>
+#include <limits>
+#include <new>
 
 #include "core/asm_state.h"
 
@@ -9,42 +10,57 @@ namespace kelm {
 
 namespace {
 
-std::size_t hashOf(std::string_view name) {
-  return std::hash<std::string_view>{}(name);
+// Between a third and two thirds of the slots are taken.
+std::size_t slotCountFor(std::size_t names) {
+  return std::bit_ceil(names + names / 2 + 1);
 }
 
 }  // namespace
 
-SymbolIndex::SymbolIndex(const ItemList<Symbol>& symbols)
-    : slots_(std::bit_ceil(std::size_t{2} * symbols.count() + 2), nullptr),
-      hashes_(slots_.size(), 0) {
-  const std::size_t mask = slots_.size() - 1;
-  for (const Symbol* symbol = symbols.first(); symbol != nullptr;
-       symbol = static_cast<const Symbol*>(symbol->next)) {
-    const std::size_t hash = hashOf(symbol->name);
-    const auto shortHash = static_cast<std::uint32_t>(hash);
-    std::size_t slot = hash & mask;
-    while (slots_[slot] != nullptr &&
-           (hashes_[slot] != shortHash || slots_[slot]->name != symbol->name)) {
-      slot = (slot + 1) & mask;
+SymbolIndex::SymbolIndex(const ItemList<Symbol>& symbols,
+                         const std::vector<std::string_view>& wanted)
+    : SymbolIndex(symbols, wanted, randomSipKey()) {}
+
+SymbolIndex::SymbolIndex(const ItemList<Symbol>& symbols,
+                         const std::vector<std::string_view>& wanted, const SipKey& key)
+    : hash_(key), slots_(slotCountFor(wanted.size()), 0) {
+  // A slot names its entry in 32 bits; wanted names come one a jump, a few thousand.
+  if (wanted.size() >= std::numeric_limits<std::uint32_t>::max()) {
+    throw std::bad_alloc();
+  }
+  for (const std::string_view name : wanted) {
+    std::uint32_t& slot = slots_[slotOf(name)];
+    if (slot == 0) {
+      entries_.push_back({name, nullptr});
+      slot = static_cast<std::uint32_t>(entries_.size());
     }
-    if (slots_[slot] == nullptr) {  // an older definition of a name already here is hidden
-      slots_[slot] = symbol;
-      hashes_[slot] = shortHash;
+  }
+  // Newest first, the first definition met of a name is the one a search finds.
+  std::size_t unresolved = entries_.size();
+  for (const Symbol* symbol = symbols.first(); symbol != nullptr && unresolved != 0;
+       symbol = static_cast<const Symbol*>(symbol->next)) {
+    if (const std::uint32_t slot = slots_[slotOf(symbol->name)]; slot != 0) {
+      Entry& entry = entries_[slot - 1];
+      if (entry.symbol == nullptr) {
+        entry.symbol = symbol;
+        --unresolved;
+      }
     }
   }
 }
 
-const Symbol* SymbolIndex::find(std::string_view name) const {
+std::size_t SymbolIndex::slotOf(std::string_view name) const {
   const std::size_t mask = slots_.size() - 1;
-  const std::size_t hash = hashOf(name);
-  const auto shortHash = static_cast<std::uint32_t>(hash);
-  for (std::size_t slot = hash & mask; slots_[slot] != nullptr; slot = (slot + 1) & mask) {
-    if (hashes_[slot] == shortHash && slots_[slot]->name == name) {
-      return slots_[slot];
-    }
+  std::size_t slot = hash_(name) & mask;
+  while (slots_[slot] != 0 && entries_[slots_[slot] - 1].name != name) {
+    slot = (slot + 1) & mask;
   }
-  return nullptr;
+  return slot;
+}
+
+const Symbol* SymbolIndex::find(std::string_view name) const {
+  const std::uint32_t slot = slots_[slotOf(name)];
+  return slot == 0 ? nullptr : entries_[slot - 1].symbol;
 }
 
 bool findSymbol(const SymbolIndex& index, std::string_view name, std::uint16_t& targetAddress) {

@@ -1,30 +1,47 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "core/item_list.h"
+#include "translate/keyed_hash.h"
 
 namespace kelm {
 
 struct Symbol;
 
-// The labels of an assembly by name, for the label search of the second pass. A name
-// defined more than once gives its newest definition, as a walk of the symbols from the
-// newest gives it.
+// The labels that the jumps of an assembly name, each with its newest definition, as a walk
+// of the symbols from the newest gives it. Only the names wanted are indexed: one walk of
+// the symbols finds them all, whatever the number of labels, and the table stays as small as
+// the number of jumps.
+//
+// A name's slot comes from a hash keyed afresh for every index, so no choice of names can
+// make them crowd into a few slots and turn every search into a walk over all of them. What
+// the index finds never depends on the key.
 class SymbolIndex {
  public:
-  explicit SymbolIndex(const ItemList<Symbol>& symbols);
+  SymbolIndex(const ItemList<Symbol>& symbols, const std::vector<std::string_view>& wanted);
+  SymbolIndex(const ItemList<Symbol>& symbols, const std::vector<std::string_view>& wanted,
+              const SipKey& key);
 
+  // The newest definition of a wanted name; none for a name that is not defined or was not
+  // wanted.
   const Symbol* find(std::string_view name) const;
 
  private:
-  // Open addressing over a power of two of slots. Beside each symbol its slot keeps the
-  // name's hash, so that a search compares the name only of a symbol whose hash matches.
-  std::vector<const Symbol*> slots_;
-  std::vector<std::uint32_t> hashes_;
+  struct Entry {
+    std::string_view name;
+    const Symbol* symbol = nullptr;
+  };
+
+  // Where the name's entry is, or the empty slot where it would go.
+  std::size_t slotOf(std::string_view name) const;
+
+  KeyedHash hash_;
+  std::vector<Entry> entries_;  // one for every distinct wanted name
+  // Open addressing over a power of two of slots: an entry's place plus one, or 0.
+  std::vector<std::uint32_t> slots_;
 };
 
 // Sets `targetAddress` to the address of the label and gives true, or leaves it and gives

@@ -37,5 +37,18 @@ TEST(ErrorReportWriterTest, LineNumbersTakeTheDigitsTheyNeed) {
   EXPECT_EQ(reportOf(assembly.state), expected.view());
 }
 
+// Past 2^32 a line number is neither cut nor wrapped: the passes, reading on from line
+// 2^32 + 2, record the full numbers, and the report writes them whole.
+TEST(ErrorReportWriterTest, LineNumbersPastThirtyTwoBitsAreWrittenWhole) {
+  Assembly assembly("!codeseg\nld cx\njmp nowhere\n", 4294967298u);
+  assembly.passes();
+  assembly.state.raiseError(ErrorCode::badNumber, 18446744073709551615u);
+  constexpr Cp866Text expected{
+      u8"Строка 18446744073709551615 Ошибка : Число задано неверно\t\t\r\n"
+      u8"Строка 4294967301 Ошибка : Метка отсутсвует\t\t\t\r\n"
+      u8"Строка 4294967300 Ошибка : Неверная команда\t\t\t\r\n"};
+  EXPECT_EQ(reportOf(assembly.state), expected.view());
+}
+
 }  // namespace
 }  // namespace kelm

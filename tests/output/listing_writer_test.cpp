@@ -176,6 +176,33 @@ INSTANTIATE_TEST_SUITE_P(
                                 "\t\t 9  a  b  c  d  e  f 10 "}}),
     [](const ::testing::TestParamInfo<RowsCase>& info) { return info.param.name; });
 
+// Line numbers past 2^32 are written whole, in every kind of line: the reader counts on
+// from 2^32 + 2, so no source of four thousand million lines is needed.
+TEST(ListingWriterTest, LineNumbersPastThirtyTwoBitsAreWrittenWhole) {
+  Assembly assembly("!dataseg\nv 5\n!codeseg\nnop\nld cx\n", 4294967298u);
+  constexpr Cp866Text error{u8"4294967303 Ошибка : Неверная команда\t\t\tld cx"};
+  EXPECT_EQ(bodyOf(assembly.passes().state), (std::vector<std::string>{
+                                                 "4294967299\t\t\t\t\t\t!dataseg",
+                                                 "4294967300    0\t 5 \t\t\t\tv 5",
+                                                 "4294967301\t\t\t\t\t\t!codeseg",
+                                                 "4294967302    0\t 0\t\t\t\tnop",
+                                                 std::string(error.view()),
+                                                 "4294967304\t\t\t\t\t\t",
+                                             }));
+}
+
+// Line after line the number gains a digit at each power of ten.
+TEST(ListingWriterTest, LineNumbersCountThroughEveryPowerOfTen) {
+  Assembly assembly(std::string(100000, '\n'));
+  const std::vector<std::string> body = bodyOf(assembly.passes().state);
+  ASSERT_EQ(body.size(), 100001u);
+  for (std::size_t line = 1; line <= body.size(); ++line) {
+    std::string number = std::to_string(line);
+    number.insert(0, number.size() < 4 ? 4 - number.size() : 0, ' ');
+    ASSERT_EQ(body[line - 1], number + "\t\t\t\t\t\t") << line;
+  }
+}
+
 TEST(ListingWriterTest, DisplacementShowsAtMostTwoOfFourDigits) {
   Assembly assembly("a\nb\nc\nd\ne\nf\n");
   AsmState& state = assembly.state;

@@ -56,9 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReadNormalisedLineTest, ReadsThenCleansUp) {
   AsmSourceReader reader("  Start : MOV AX , IA ; set\n");
-  std::string line;
-  readNormalisedLine(reader, line);
-  EXPECT_EQ(line, "start:mov ax,ia");
+  std::string buffer;
+  EXPECT_EQ(readNormalisedLine(reader, buffer), "start:mov ax,ia");
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <random>
 #include <string>
 
+#include "source/normalise_line.h"
+
 namespace kelm {
 namespace {
 
@@ -18,7 +20,7 @@ const std::string kMark(1, kEndOfFileMark);
 
 struct ReadResult {
   std::string text;
-  std::uint32_t line;
+  std::uint64_t line;
   bool atEnd;
   bool operator==(const ReadResult&) const = default;
   friend std::ostream& operator<<(std::ostream& out, const ReadResult& r) {
@@ -255,6 +257,58 @@ TEST(AsmFilterTest, ReadsEverySourceAsTheBaseLoopWithTheSameFilter) {
       lineToGiveBack = true;
     }
   }
+}
+
+// The assembler's reader keeps every normalised line in place of the line: reading again,
+// after a line given back or a rewind, gives what reading through the filter gives.
+TEST(AsmFilterTest, KeptLinesReadAsTheFilterReadsThem) {
+  const std::string alphabet("aZ \t;\n\n\r\0\xFF\x1A,:", 13);
+  std::mt19937 random(7);
+  for (int source = 0; source < 3000; ++source) {
+    std::string text;
+    for (int i = static_cast<int>(random() % 40); i > 0; --i) {
+      text += alphabet[random() % alphabet.size()];
+    }
+    AsmSourceReader reader(text);
+    TableFilterReader model(text);
+    std::string readerBuffer;
+    std::string modelBuffer;
+    bool lineToGiveBack = false;
+    for (int step = 0; step < 40; ++step) {
+      if (lineToGiveBack && random() % 4 == 0) {
+        reader.unreadLine();
+        model.unreadLine();
+      } else if (random() % 8 == 0) {
+        reader.rewind();
+        model.rewind();
+      }
+      const std::string kept(readNormalisedLine(reader, readerBuffer));
+      const std::string filtered(readNormalisedLine(model, modelBuffer));
+      ASSERT_EQ((ReadResult{kept, reader.lineNumber(), reader.atEnd()}),
+                (ReadResult{filtered, model.lineNumber(), model.atEnd()}))
+          << "source " << ::testing::PrintToString(text);
+      lineToGiveBack = true;
+    }
+  }
+}
+
+TEST(AsmFilterTest, KeptLineIsAViewOfTheReadersText) {
+  AsmSourceReader reader("  Start : MOV AX , IA ; set\nlast");
+  std::string buffer;
+  const std::string_view first = readNormalisedLine(reader, buffer);
+  EXPECT_EQ(first, "start:mov ax,ia");
+  EXPECT_TRUE(reader.holds(first));
+  reader.unreadLine();
+  EXPECT_EQ(readNormalisedLine(reader, buffer).data(), first.data());
+  // A last line without a line feed is not kept.
+  EXPECT_FALSE(reader.holds(readNormalisedLine(reader, buffer)));
+  reader.rewind();
+  EXPECT_EQ(readNormalisedLine(reader, buffer).data(), first.data());
+  EXPECT_EQ(first, "start:mov ax,ia");
+
+  // Only a reader whose filter is known keeps lines.
+  TableFilterReader model("start:nop\n");
+  EXPECT_FALSE(model.holds(readNormalisedLine(model, buffer)));
 }
 
 TEST(AsmFilterTest, CommentAtTheEndOfTheFileEndsTheFile) {

@@ -11,7 +11,8 @@ namespace kelm::test {
 
 // A source held in memory with the state built on it, as the driver builds them.
 struct Assembly {
-  explicit Assembly(std::string source) : reader(std::move(source)), state(reader) {}
+  explicit Assembly(std::string source, std::uint64_t linesBefore = 0)
+      : reader(std::move(source), linesBefore), state(reader) {}
 
   // Runs the first pass, or both.
   Assembly& firstPass();
@@ -33,7 +34,7 @@ std::vector<Record> recordsOf(const ItemList<Record>& list) {
 }
 
 struct LineError {
-  std::uint32_t line;
+  std::uint64_t line;
   ErrorCode code;
   bool operator==(const LineError&) const = default;
   friend std::ostream& operator<<(std::ostream& out, const LineError& error) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "support/assembly.h"
 
@@ -10,6 +12,10 @@ namespace kelm {
 namespace {
 
 using test::Assembly;
+
+std::vector<std::string_view> viewsOf(const std::vector<std::string>& names) {
+  return {names.begin(), names.end()};
+}
 
 // Many names, so that the searches run over long chains of taken slots and past the end of
 // the table; every name is defined twice and the later definition must be the one found.
@@ -23,7 +29,11 @@ TEST(SymbolIndexTest, FindsTheNewestDefinitionOfEveryName) {
                          static_cast<std::uint32_t>(round * kNames + i + 1));
     }
   }
-  const SymbolIndex index(state.symbols);
+  std::vector<std::string> names;
+  for (int i = 0; i < kNames; ++i) {
+    names.push_back("n" + std::to_string(i));
+  }
+  const SymbolIndex index(state.symbols, viewsOf(names));
   for (int i = 0; i < kNames; ++i) {
     std::uint16_t address = 0xFFFF;
     ASSERT_TRUE(findSymbol(index, "n" + std::to_string(i), address)) << i;
@@ -31,22 +41,56 @@ TEST(SymbolIndexTest, FindsTheNewestDefinitionOfEveryName) {
   }
 }
 
+// Whatever the key, every name gives the same symbol: only the slots differ.
+TEST(SymbolIndexTest, WhatIsFoundDoesNotDependOnTheKey) {
+  Assembly assembly("");
+  AsmState& state = assembly.state;
+  for (int i = 0; i < 3000; ++i) {
+    state.defineSymbol("k" + std::to_string(i % 1000), static_cast<std::uint16_t>(i), i % 2 == 0,
+                       static_cast<std::uint32_t>(i + 1));
+  }
+  std::vector<std::string> names;
+  for (int i = 0; i < 1100; ++i) {
+    names.push_back("k" + std::to_string(i));
+  }
+  const std::vector<std::string_view> wanted = viewsOf(names);
+  const SymbolIndex zeroKey(state.symbols, wanted, SipKey{});
+  const SymbolIndex otherKey(state.symbols, wanted,
+                             SipKey{0x0123456789abcdefULL, 0xfedcba9876543210ULL});
+  const SymbolIndex randomKey(state.symbols, wanted);
+  for (int i = 0; i < 1100; ++i) {
+    const std::string name = "k" + std::to_string(i);
+    const Symbol* found = zeroKey.find(name);
+    EXPECT_EQ(found, otherKey.find(name)) << name;
+    EXPECT_EQ(found, randomKey.find(name)) << name;
+    if (i < 1000) {
+      ASSERT_NE(found, nullptr) << name;
+      EXPECT_EQ(found->line, static_cast<std::uint32_t>(2000 + i + 1)) << name;
+    } else {
+      EXPECT_EQ(found, nullptr) << name;
+    }
+  }
+}
+
 TEST(SymbolIndexTest, MissingNameLeavesTheAddress) {
   Assembly assembly("");
   assembly.state.defineSymbol("here", 5, false, 1);
   assembly.state.defineSymbol("", 6, false, 2);  // a label may be empty
-  const SymbolIndex index(assembly.state.symbols);
+  const SymbolIndex index(assembly.state.symbols, {"her", "heree", "", "here", "her"});
   std::uint16_t address = 7;
   EXPECT_FALSE(findSymbol(index, "her", address));
   EXPECT_FALSE(findSymbol(index, "heree", address));
   EXPECT_EQ(address, 7);
   EXPECT_TRUE(findSymbol(index, "", address));
   EXPECT_EQ(address, 6);
+  EXPECT_FALSE(findSymbol(index, "there", address)) << "a name not wanted is not indexed";
+  EXPECT_TRUE(findSymbol(index, "here", address));
+  EXPECT_EQ(address, 5);
 }
 
 TEST(SymbolIndexTest, NoSymbolsFindsNothing) {
   Assembly assembly("");
-  const SymbolIndex index(assembly.state.symbols);
+  const SymbolIndex index(assembly.state.symbols, {"x"});
   std::uint16_t address = 3;
   EXPECT_FALSE(findSymbol(index, "x", address));
   EXPECT_EQ(address, 3);
