@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "driver/platform.h"
+#include "support/pipe_reader.h"
 #include "support/temp_directory.h"
 
 namespace kelm {
@@ -113,22 +114,15 @@ TEST_F(OutputFileTest, AbandonedOutputIsRemoved) {
 
 TEST_F(OutputFileTest, PipeWhoseReaderGoesAwayIsAFailure) {
   const fs::path listing = directory_ / "prog.lst";
-  ASSERT_EQ(::mkfifo(listing.c_str(), 0666), 0);
-  int reader = ::open(listing.c_str(), O_RDONLY | O_NONBLOCK);
-  ASSERT_GE(reader, 0);
-  // As kelm runs: a write to a pipe nobody reads fails rather than ending the process.
-  struct sigaction ignore {
-  }, previous{};
-  ignore.sa_handler = SIG_IGN;
-  ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &previous), 0);
+  test::PipeReader reader(listing);
+  ASSERT_TRUE(reader.isOpen());
   std::vector<FileIdentity> taken;
   EXPECT_FALSE(
       writeOutputFile(listing.string(), OutputBuffer::Form::text, taken, [&](OutputBuffer& out) {
         // The reader goes once the pipe is open, before any write.
-        ::close(std::exchange(reader, -1));
+        reader.leave();
         out.put("listing\n");
       }));
-  ::sigaction(SIGPIPE, &previous, nullptr);
   EXPECT_EQ(fs::status(listing).type(), fs::file_type::fifo);
 }
 

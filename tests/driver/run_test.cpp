@@ -21,6 +21,9 @@
 #include "core/fill_in.h"
 #include "core/texts.h"
 #include "support/outputs.h"
+#ifndef _WIN32
+#include "support/pipe_reader.h"
+#endif
 #include "support/temp_directory.h"
 
 namespace kelm {
@@ -227,24 +230,17 @@ INSTANTIATE_TEST_SUITE_P(EveryPairing, LinkBetweenOutputsTest,
 // The listing's pipe loses its reader once kelm has opened it and before it writes.
 TEST_F(RunTest, ListingPipeWhoseReaderGoesAwayIsAFailedOutput) {
   const fs::path listing = directory_ / "prog.lst";
-  ASSERT_EQ(::mkfifo(listing.c_str(), 0666), 0);
-  int reader = ::open(listing.c_str(), O_RDONLY | O_NONBLOCK);
-  ASSERT_GE(reader, 0);
-  // As kelm runs: a write to a pipe nobody reads fails rather than ending the process.
-  struct sigaction ignore {
-  }, previous{};
-  ignore.sa_handler = SIG_IGN;
-  ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &previous), 0);
+  test::PipeReader reader(listing);
+  ASSERT_TRUE(reader.isOpen());
   std::ofstream(directory_ / "prog.asm") << "!codeseg\nnop\n!endseg\n";
   const std::string source = (directory_ / "prog.asm").string();
   const std::vector<std::string_view> arguments{source, "/l"};
   const int status = run(arguments, console_, [&] {
     // The listing asks for its date once its file is open, before writing anything.
-    ::close(std::exchange(reader, -1));
+    reader.leave();
     return test::kListingDate;
   });
-  ::sigaction(SIGPIPE, &previous, nullptr);
-  EXPECT_EQ(reader, -1) << "the listing was not opened";
+  EXPECT_FALSE(reader.isOpen()) << "the listing was not opened";
   EXPECT_EQ(status, 1);
   EXPECT_EQ(console_.str(), fillIn(texts::cannotOpenFile, {listing.string()}));
   EXPECT_FALSE(fs::exists(directory_ / "prog.bin"));
