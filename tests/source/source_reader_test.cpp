@@ -232,27 +232,40 @@ class TableFilterReader final : public SourceReader {
   }
 };
 
+// A random source of up to 39 bytes drawn from `alphabet`.
+std::string randomSource(std::mt19937& random, std::string_view alphabet) {
+  std::string text;
+  for (int i = static_cast<int>(random() % 40); i > 0; --i) {
+    text += alphabet[random() % alphabet.size()];
+  }
+  return text;
+}
+
+// Now and then gives the last line back to both readers (one step in `giveBackOneIn`,
+// once a line was read) or rewinds both (one step in `rewindOneIn`).
+void giveBackOrRewind(SourceReader& reader, SourceReader& model, std::mt19937& random,
+                      bool lineToGiveBack, unsigned giveBackOneIn, unsigned rewindOneIn) {
+  if (lineToGiveBack && random() % giveBackOneIn == 0) {
+    reader.unreadLine();
+    model.unreadLine();
+  } else if (random() % rewindOneIn == 0) {
+    reader.rewind();
+    model.rewind();
+  }
+}
+
 TEST(AsmFilterTest, ReadsEverySourceAsTheBaseLoopWithTheSameFilter) {
   // Sources of the bytes that the filter, the reader and the stream treat each in their
   // own way, with lines given back and the source rewound now and then.
   const std::string alphabet("aZ \t;\n\n\r\0\xFF\x1A,", 12);
   std::mt19937 random(6);
   for (int source = 0; source < 3000; ++source) {
-    std::string text;
-    for (int i = static_cast<int>(random() % 40); i > 0; --i) {
-      text += alphabet[random() % alphabet.size()];
-    }
+    const std::string text = randomSource(random, alphabet);
     AsmSourceReader reader(text);
     TableFilterReader model(text);
     bool lineToGiveBack = false;
     for (int step = 0; step < 30; ++step) {
-      if (lineToGiveBack && random() % 6 == 0) {
-        reader.unreadLine();
-        model.unreadLine();
-      } else if (random() % 15 == 0) {
-        reader.rewind();
-        model.rewind();
-      }
+      giveBackOrRewind(reader, model, random, lineToGiveBack, 6, 15);
       ASSERT_EQ(read(reader), read(model)) << "source " << ::testing::PrintToString(text);
       lineToGiveBack = true;
     }
@@ -265,23 +278,14 @@ TEST(AsmFilterTest, KeptLinesReadAsTheFilterReadsThem) {
   const std::string alphabet("aZ \t;\n\n\r\0\xFF\x1A,:", 13);
   std::mt19937 random(7);
   for (int source = 0; source < 3000; ++source) {
-    std::string text;
-    for (int i = static_cast<int>(random() % 40); i > 0; --i) {
-      text += alphabet[random() % alphabet.size()];
-    }
+    const std::string text = randomSource(random, alphabet);
     AsmSourceReader reader(text);
     TableFilterReader model(text);
     std::string readerBuffer;
     std::string modelBuffer;
     bool lineToGiveBack = false;
     for (int step = 0; step < 40; ++step) {
-      if (lineToGiveBack && random() % 4 == 0) {
-        reader.unreadLine();
-        model.unreadLine();
-      } else if (random() % 8 == 0) {
-        reader.rewind();
-        model.rewind();
-      }
+      giveBackOrRewind(reader, model, random, lineToGiveBack, 4, 8);
       const std::string kept(readNormalisedLine(reader, readerBuffer));
       const std::string filtered(readNormalisedLine(model, modelBuffer));
       ASSERT_EQ((ReadResult{kept, reader.lineNumber(), reader.atEnd()}),
