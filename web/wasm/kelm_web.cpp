@@ -9,14 +9,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <initializer_list>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/asm_state.h"
+#include "core/utf8_from_cp866.h"
+#include "driver/check_texts.h"
 #include "driver/command_line.h"
+#include "driver/diagnostics.h"
 #include "driver/run.h"
 #include "translate/instruction_tables.h"
 
@@ -100,12 +107,91 @@ val outputOrNull(const std::string& name, const std::string& sourceName) {
   return bytes ? bytesToJs(*bytes) : val::null();
 }
 
+// The errors of a run in line order, as data: {line, code}.
+val errorsOf(const AsmState& state) {
+  val errors = val::array();
+  for (const Diagnostic& diagnostic : diagnosticsOf(state)) {
+    val error = val::object();
+    error.set("line", static_cast<double>(diagnostic.line));
+    error.set("code", static_cast<int>(diagnostic.code));
+    errors.call<void>("push", error);
+  }
+  return errors;
+}
+
+// Each label with its definitions in source order (line, isData, address), the index of the
+// one the jumps use (the newest), and the lines of the jumps that name it.
+val labelsOf(const AsmState& state) {
+  struct Label {
+    std::vector<const Symbol*> definitions;  // newest first, as the state links them
+    std::vector<std::uint64_t> uses;
+  };
+  std::vector<Label> labels;
+  std::map<std::string_view, std::size_t> byName;
+  for (const ListNode* node = state.symbols.first(); node != nullptr; node = node->next) {
+    const auto& symbol = static_cast<const Symbol&>(*node);
+    const auto [place, added] = byName.try_emplace(symbol.name, labels.size());
+    if (added) {
+      labels.emplace_back();
+    }
+    labels[place->second].definitions.push_back(&symbol);
+  }
+  for (const ListNode* node = state.codeItems.first(); node != nullptr; node = node->next) {
+    const auto& item = static_cast<const CodeItem&>(*node);
+    if (item.form == CodeForm::jump) {
+      if (const auto found = byName.find(item.target); found != byName.end()) {
+        labels[found->second].uses.push_back(item.line);
+      }
+    }
+  }
+  val result = val::array();
+  for (const auto& [name, index] : byName) {
+    const Label& label = labels[index];
+    val definitions = val::array();
+    for (auto symbol = label.definitions.rbegin(); symbol != label.definitions.rend(); ++symbol) {
+      val definition = val::object();
+      definition.set("line", static_cast<double>((*symbol)->line));
+      definition.set("isData", (*symbol)->isData);
+      definition.set("address", (*symbol)->address());
+      definitions.call<void>("push", definition);
+    }
+    val uses = val::array();
+    for (const std::uint64_t line : label.uses) {
+      uses.call<void>("push", static_cast<double>(line));
+    }
+    val entry = val::object();
+    entry.set("name", bytesToJs(name));
+    entry.set("definitions", definitions);
+    entry.set("winning", static_cast<int>(label.definitions.size()) - 1);
+    entry.set("uses", uses);
+    result.call<void>("push", entry);
+  }
+  return result;
+}
+
+// The names of the outputs of `sourceName`: {listingName, imageName, reportName}, or null
+// for a name that is no plain file name.
+val outputNames(const std::string& sourceName) {
+  if (!isPlainFileName(sourceName)) {
+    return val::null();
+  }
+  const std::vector<std::string_view> arguments{sourceName};
+  const std::optional<CommandLine> names = parseCommandLine(arguments);
+  val result = val::object();
+  result.set("listingName", names->listingName);
+  result.set("imageName", names->imageName);
+  result.set("reportName", names->reportName);
+  return result;
+}
+
 // Assembles `source` (a Uint8Array) as the file `sourceName`, with a listing when `listing`
 // is true, dated `date` ({day, month, year, hour, minute, second}). Gives {status, console,
-// listingName, imageName, reportName, listing, image, report}: the texts and outputs as
-// Uint8Arrays, an output the run did not write as null. A name that is no plain file name is
+// listingName, imageName, reportName, listing, image, report, errors}: the texts and outputs
+// as Uint8Arrays, an output the run did not write as null, the errors by line ({line, code});
+// with `details`, also `labels` (see labelsOf). A name that is no plain file name is
 // refused: {refused: true}.
-val assemble(const std::string& sourceName, const val& source, bool listing, const val& date) {
+val assemble(const std::string& sourceName, const val& source, bool listing, const val& date,
+             bool details) {
   val result = val::object();
   if (!isPlainFileName(sourceName)) {
     result.set("refused", true);
@@ -126,10 +212,18 @@ val assemble(const std::string& sourceName, const val& source, bool listing, con
   emptyRunDirectory();
   std::ostringstream console;
   int status = 1;
+  val errors = val::array();
+  val labels = val::array();
   if (writeFile(kRunDirectory / sourceName, bytesFromJs(source))) {
     std::error_code error;
     fs::current_path(kRunDirectory, error);
-    status = run(arguments, console, [&] { return listingDate; });
+    status = run(arguments, console, [&] { return listingDate; },
+                 [&](const AsmState& state) {
+                   errors = errorsOf(state);
+                   if (details) {
+                     labels = labelsOf(state);
+                   }
+                 });
   }
   result.set("status", status);
   result.set("console", bytesToJs(console.str()));
@@ -139,23 +233,61 @@ val assemble(const std::string& sourceName, const val& source, bool listing, con
   result.set("listing", outputOrNull(names->listingName, sourceName));
   result.set("image", outputOrNull(names->imageName, sourceName));
   result.set("report", outputOrNull(names->reportName, sourceName));
+  result.set("errors", errors);
+  if (details) {
+    result.set("labels", labels);
+  }
   emptyRunDirectory();
   return result;
 }
 
-// The statements kelm knows, one a line: every instruction's complete text, then every jump
-// mnemonic. The page colours its mnemonics and registers from these.
-std::string statements() {
-  std::string text;
+// The texts of kelm's errors by code: {message, meanings: {en}}: kelm's message in UTF-8,
+// without its trailing tabs, and its meaning.
+val errorTexts() {
+  val texts = val::array();
+  for (int code = 0; code <= static_cast<int>(kLastErrorCode); ++code) {
+    std::string_view message = errorMessage(static_cast<ErrorCode>(code));
+    message.remove_suffix(message.size() - (message.find_last_not_of('\t') + 1));
+    val meanings = val::object();
+    meanings.set("en", std::string(check_texts::meaningOf(static_cast<ErrorCode>(code))));
+    val entry = val::object();
+    entry.set("message", utf8FromCp866(message));
+    entry.set("meanings", meanings);
+    texts.call<void>("push", entry);
+  }
+  return texts;
+}
+
+// The statements kelm knows, in the order of its tables: every instruction's complete text
+// with its bytes, then every jump's mnemonic (with its blank) and opcode: {text, bytes, jump}.
+// The page colours its mnemonics and registers and shows its help from these.
+val statements() {
+  val rows = val::array();
+  const auto add = [&](std::string_view text, std::initializer_list<int> bytes, bool jump) {
+    val row = val::object();
+    row.set("text", std::string(text));
+    val list = val::array();
+    for (const int byte : bytes) {
+      list.call<void>("push", byte);
+    }
+    row.set("bytes", list);
+    row.set("jump", jump);
+    rows.call<void>("push", row);
+  };
   for (const InstrDef& instruction : instructionTable) {
-    if (!instruction.mnemonic.empty()) {
-      text.append(instruction.mnemonic).push_back('\n');
+    if (instruction.mnemonic.empty()) {
+      continue;
+    }
+    if (instruction.extraBytes == 0) {
+      add(instruction.mnemonic, {instruction.opcode}, false);
+    } else {
+      add(instruction.mnemonic, {instruction.opcode, instruction.operand}, false);
     }
   }
   for (const JumpDef& jump : jumpTable) {
-    text.append(jump.mnemonic).push_back('\n');
+    add(jump.mnemonic, {jump.opcode}, true);
   }
-  return text;
+  return rows;
 }
 
 }  // namespace
@@ -163,6 +295,8 @@ std::string statements() {
 EMSCRIPTEN_BINDINGS(kelm) {
   emscripten::function("assemble", &assemble);
   emscripten::function("statements", &statements);
+  emscripten::function("errorTexts", &errorTexts);
+  emscripten::function("outputNames", &outputNames);
 }
 
 }  // namespace kelm::web

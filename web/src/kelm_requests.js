@@ -1,0 +1,34 @@
+// What the page asks of kelm, answered by the module: the tables the page shows (the
+// statements kelm knows and the texts of its errors), and runs of kelm on a source, as the
+// editor's text or as the bytes of a file, with its name and date. Answered in a Web Worker
+// (worker.js), or on the page itself where the browser allows no worker (a page opened from
+// a file on disk).
+
+import { encodeCp866 } from "./cp866.js";
+
+export function answer(module, request) {
+  if (request.kind === "tables") {
+    return { tables: { statements: module.statements(), errorTexts: module.errorTexts() } };
+  }
+  // The names of the outputs, or null for a name that is no file name.
+  const names = module.outputNames(request.name);
+  let source = request.bytes;
+  if (source === undefined) {
+    const encoded = encodeCp866(request.text);
+    if (encoded.unencodable.length > 0) {
+      return { unencodable: encoded.unencodable, names };
+    }
+    source = encoded.bytes;
+  }
+  const started = performance.now();
+  const result = module.assemble(request.name, source, true, request.date, true);
+  result.milliseconds = performance.now() - started;
+  return result;
+}
+
+// The buffers of an answer that can move to the page instead of being copied.
+export function transferables(result) {
+  return ["console", "listing", "image", "report"]
+    .map((name) => result[name]?.buffer)
+    .filter(Boolean);
+}
