@@ -36,9 +36,13 @@ std::uint64_t AssembledSource::errorCount() const {
 }
 
 std::vector<AssemblyError> AssembledSource::errors() const {
+  return errorsInLineOrder(state_);
+}
+
+std::vector<AssemblyError> errorsInLineOrder(const AsmState& state) {
   std::vector<AssemblyError> errors;
-  errors.reserve(static_cast<std::size_t>(state_.errors.count()));
-  for (const ErrorEntry* error = state_.errors.first(); error != nullptr;
+  errors.reserve(static_cast<std::size_t>(state.errors.count()));
+  for (const ErrorEntry* error = state.errors.first(); error != nullptr;
        error = static_cast<const ErrorEntry*>(error->next)) {
     errors.push_back({error->line, error->code, std::nullopt});
   }

@@ -139,4 +139,7 @@ class AssembledSource {
   AsmState state_;
 };
 
+// The errors of the state in line order, the errors of one line in the order they were raised.
+std::vector<AssemblyError> errorsInLineOrder(const AsmState& state);
+
 }  // namespace kelm

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/cp866_text.h"
+#include "support/assembly.h"
 #include "support/outputs.h"
 
 namespace kelm {
@@ -164,6 +165,19 @@ TEST(AssemblyTest, ErrorsInLineOrderAndTheReportNewestFirst) {
       u8"Строка 1 Ошибка : Непонятное определение\t\t\r\n"};
   ASSERT_TRUE(assembly.outputs.report);
   EXPECT_EQ(*assembly.outputs.report, report.view());
+}
+
+TEST(AssemblyTest, ErrorsOfOneLineInTheOrderRaised) {
+  test::Assembly assembly("");
+  assembly.state.raiseError(ErrorCode::unknownDefinition, 5);
+  assembly.state.raiseError(ErrorCode::badNumber, 7);
+  assembly.state.raiseError(ErrorCode::badCommand, 5);
+  assembly.state.raiseError(ErrorCode::missingLabel, 2);
+  const std::vector<AssemblyError> expected{{2, ErrorCode::missingLabel, std::nullopt},
+                                            {5, ErrorCode::unknownDefinition, std::nullopt},
+                                            {5, ErrorCode::badCommand, std::nullopt},
+                                            {7, ErrorCode::badNumber, std::nullopt}};
+  EXPECT_EQ(errorsInLineOrder(assembly.state), expected);
 }
 
 TEST(AssemblyTest, ListingTitleNamesTheListingOfTheSource) {
