@@ -273,13 +273,13 @@ function showErrors(errors) {
   element("tab-errors").textContent = texts.errorsTab(errors.length);
 }
 
-// The labels of the last run, named as the source shows them.
+// The labels of the last run in the order of their first mention, named as the source shows
+// them.
 function describedLabels(result) {
-  const labels = (result?.labels ?? []).map((label) => ({
+  return (result?.labels ?? []).map((label) => ({
     ...label,
     name: decodeAs(sourceEncoding, label.name),
   }));
-  return labels.sort((a, b) => a.definitions[0].line - b.definitions[0].line);
 }
 
 // The symbols, the hex dump and the help are made when their tab is shown: a large source

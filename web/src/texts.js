@@ -52,6 +52,7 @@ const english = {
   symbolHeadings: ["Label", "Section", "Address", "Defined on line", "Used on line"],
   section: (isData) => (isData ? "data" : "code"),
   winning: "the definition the jumps use",
+  undefinedLabel: "not defined",
   unused: "—",
   moreSymbols: (count) => `… and ${count} more labels.`,
 
@@ -139,6 +140,7 @@ const russian = {
   symbolHeadings: ["Метка", "Сегмент", "Адрес", "Определена в строке", "Используется в строке"],
   section: (isData) => (isData ? "данные" : "код"),
   winning: "определение, к которому идут переходы",
+  undefinedLabel: "не определена",
   unused: "—",
   moreSymbols: (count) => `… и ещё ${count} меток.`,
 

@@ -46,9 +46,9 @@ export function errorRows(texts, errors, selectLine) {
   return rows;
 }
 
-// Labels: {name, definitions: [{line, isData, address}], winning, uses: [line]}. Shown in the
-// order of their first definition; the section and address are those of the definition the
-// jumps use.
+// Labels: {name, definitions: [{line, isData, address}], winning, uses: [line]}, in the order
+// of their first mention. The section and address are those of the definition the jumps use;
+// a name that jumps name and nothing defines has none.
 export function symbolTable(texts, labels, selectLine) {
   const table = make("table", { id: "symbol-table" });
   const head = make("tr");
@@ -78,15 +78,15 @@ export function symbolTable(texts, labels, selectLine) {
     return cell;
   };
   for (const label of labels.slice(0, mostRowsListed)) {
-    const chosen = label.definitions[label.winning] ?? label.definitions.at(-1);
-    const name = lineButton(texts, chosen.line, selectLine, label.name);
+    const chosen = label.definitions[label.winning];
+    const name = lineButton(texts, chosen?.line ?? label.uses[0], selectLine, label.name);
     name.classList.add("label");
     const row = make(
       "tr",
       {},
       make("th", { scope: "row" }, name),
-      make("td", {}, texts.section(chosen.isData)),
-      make("td", { className: "address" }, chosen.address.toString(16)),
+      make("td", {}, chosen ? texts.section(chosen.isData) : texts.undefinedLabel),
+      make("td", { className: "address" }, chosen ? chosen.address.toString(16) : texts.unused),
       lineList(
         label.definitions.map((definition) => definition.line),
         label.winning,

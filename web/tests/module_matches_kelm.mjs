@@ -6,6 +6,7 @@
 //
 //   node module_matches_kelm.mjs --kelm build/kelm --site build/web/site --root .
 
+import fs from "node:fs";
 import path from "node:path";
 import { createRequire } from "node:module";
 
@@ -48,7 +49,14 @@ function errorProblems(native, errors) {
 const fallbackDate = { day: 1, month: 1, year: 2000, hour: 0, minute: 0, second: 0 };
 let passed = 0;
 let failed = 0;
-for (const source of fixtureSources(root)) {
+// A source named as one of its outputs: the run refuses to write over it and stops there.
+const withErrors = fs.readFileSync(path.join(root, "examples/errors.asm"));
+const overTheSource = ["prog.lst", "prog.bin", "prog.err"].map((name) => ({
+  title: `a source named ${name}`,
+  name,
+  bytes: withErrors,
+}));
+for (const source of [...fixtureSources(root), ...overTheSource]) {
   for (const listing of [true, false]) {
     const native = runNative(kelm, source.name, source.bytes, listing);
     const date = (native.listing && listingDate(native.listing)) ?? fallbackDate;

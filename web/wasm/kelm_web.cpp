@@ -1,29 +1,23 @@
-// The playground's way into kelm: one run of the assembler, exactly as the command line
-// `kelm <name> /l` makes it, on a source held in the page. The source is written under its
-// name into the module's in-memory file system, kelm runs on it through its POSIX layer, and
-// the console text, the status and the outputs the run wrote go back to the page as bytes.
+// The playground's way into kelm: one assembly in memory, as the command line
+// `kelm <name> [/l]` makes it, on a source held in the page. The page gets the console text,
+// the status and the outputs kelm would write, as bytes, and what the editor shows beside
+// the source as data: the errors with their lines and columns, and the labels.
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <initializer_list>
-#include <map>
+#include <new>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "core/asm_state.h"
 #include "core/utf8_from_cp866.h"
+#include "driver/assembly.h"
 #include "driver/check_texts.h"
 #include "driver/command_line.h"
-#include "driver/diagnostics.h"
 #include "driver/run.h"
 #include "translate/instruction_tables.h"
 
@@ -32,11 +26,6 @@ namespace kelm::web {
 namespace {
 
 using emscripten::val;
-namespace fs = std::filesystem;
-
-// The directory of a run. It is emptied before and after each run, so that no output of an
-// earlier run is ever taken for one of this run.
-const fs::path kRunDirectory = "/kelm";
 
 val bytesToJs(std::string_view bytes) {
   return val::global("Uint8Array")
@@ -51,122 +40,101 @@ std::string bytesFromJs(const val& array) {
   return bytes;
 }
 
-bool writeFile(const fs::path& path, std::string_view bytes) {
-  const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (file < 0) {
-    return false;
-  }
-  bool written = true;
-  while (written && !bytes.empty()) {
-    const ssize_t count = ::write(file, bytes.data(), bytes.size());
-    written = count > 0;
-    if (written) {
-      bytes.remove_prefix(static_cast<std::size_t>(count));
-    }
-  }
-  return ::close(file) == 0 && written;
+val bytesOrNull(const std::optional<std::string>& bytes) {
+  return bytes ? bytesToJs(*bytes) : val::null();
 }
 
-// The bytes of a regular file, or none when the run left no such file.
-std::optional<std::string> readFile(const fs::path& path) {
-  std::error_code error;
-  if (!fs::is_regular_file(path, error)) {
-    return std::nullopt;
-  }
-  const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (file < 0) {
-    return std::nullopt;
-  }
-  std::string bytes;
-  char block[65536];
-  for (ssize_t count; (count = ::read(file, block, sizeof block)) > 0;) {
-    bytes.append(block, static_cast<std::size_t>(count));
-  }
-  ::close(file);
-  return bytes;
+// A line number as JavaScript holds it, exactly up to 2^53.
+double lineNumber(std::uint64_t line) {
+  return static_cast<double>(line);
 }
 
-void emptyRunDirectory() {
-  std::error_code error;
-  fs::remove_all(kRunDirectory, error);
-  fs::create_directory(kRunDirectory, error);
-}
-
-// A name the page may give: a file name of the run directory, not a path.
+// A name the page may give: a file name, not a path.
 bool isPlainFileName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." &&
          name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
 }
 
-// An output of the run; never the source, which a run refuses to write over.
-val outputOrNull(const std::string& name, const std::string& sourceName) {
-  if (name == sourceName) {
-    return val::null();
-  }
-  const std::optional<std::string> bytes = readFile(kRunDirectory / name);
-  return bytes ? bytesToJs(*bytes) : val::null();
-}
+// What kelm's run writes of an assembly, and how it ends. The run writes the listing (when
+// asked for), the image, and the report (when there are errors), in this order, and refuses
+// to write an output over the source: the run ends there, with what it wrote so far. In
+// the page, an output is the source exactly when it has the source's name.
+struct Written {
+  RunOutcome outcome;
+  std::optional<std::string> listing;
+  std::optional<std::string> image;
+  std::optional<std::string> report;
+};
 
-// The errors of a run in line order, as data: {line, code}.
-val errorsOf(const AsmState& state) {
-  val errors = val::array();
-  for (const Diagnostic& diagnostic : diagnosticsOf(state)) {
-    val error = val::object();
-    error.set("line", static_cast<double>(diagnostic.line));
-    error.set("code", static_cast<int>(diagnostic.code));
-    errors.call<void>("push", error);
-  }
-  return errors;
-}
-
-// Each label with its definitions in source order (line, isData, address), the index of the
-// one the jumps use (the newest), and the lines of the jumps that name it.
-val labelsOf(const AsmState& state) {
-  struct Label {
-    std::vector<const Symbol*> definitions;  // newest first, as the state links them
-    std::vector<std::uint64_t> uses;
+Written written(const CommandLine& names, Assembly& assembly) {
+  Written result;
+  const auto refused = [&](const std::string& name) {
+    result.outcome.kind = RunOutcome::Kind::cannotOpen;
+    result.outcome.name = name;
+    return result;
   };
-  std::vector<Label> labels;
-  std::map<std::string_view, std::size_t> byName;
-  for (const ListNode* node = state.symbols.first(); node != nullptr; node = node->next) {
-    const auto& symbol = static_cast<const Symbol&>(*node);
-    const auto [place, added] = byName.try_emplace(symbol.name, labels.size());
-    if (added) {
-      labels.emplace_back();
+  if (names.wantsListing()) {
+    if (names.listingName == names.sourceName) {
+      return refused(names.listingName);
     }
-    labels[place->second].definitions.push_back(&symbol);
+    result.listing = std::move(assembly.outputs.listing);
   }
-  for (const ListNode* node = state.codeItems.first(); node != nullptr; node = node->next) {
-    const auto& item = static_cast<const CodeItem&>(*node);
-    if (item.form == CodeForm::jump) {
-      if (const auto found = byName.find(item.target); found != byName.end()) {
-        labels[found->second].uses.push_back(item.line);
-      }
+  if (names.imageName == names.sourceName) {
+    return refused(names.imageName);
+  }
+  result.image = std::move(assembly.outputs.image);
+  result.outcome.errorCount = assembly.errors.size();
+  if (assembly.outputs.report) {
+    if (names.reportName == names.sourceName) {
+      return refused(names.reportName);
     }
+    result.report = std::move(assembly.outputs.report);
   }
-  val result = val::array();
-  for (const auto& [name, index] : byName) {
-    const Label& label = labels[index];
+  return result;
+}
+
+// The errors in line order: {line, code}, with {begin, end} where the line's bytes show it.
+val errorsToJs(const std::vector<AssemblyError>& errors) {
+  val list = val::array();
+  for (const AssemblyError& error : errors) {
+    val entry = val::object();
+    entry.set("line", lineNumber(error.line));
+    entry.set("code", static_cast<int>(error.code));
+    if (error.columns) {
+      entry.set("begin", error.columns->begin);
+      entry.set("end", error.columns->end);
+    }
+    list.call<void>("push", entry);
+  }
+  return list;
+}
+
+// The labels in the order of their first mention: {name (the bytes kelm matches), definitions
+// [{line, isData, address}] in source order, winning (the index of the one the jumps use, or
+// -1), uses [line]}.
+val labelsToJs(const std::vector<LabelDetail>& labels) {
+  val list = val::array();
+  for (const LabelDetail& label : labels) {
     val definitions = val::array();
-    for (auto symbol = label.definitions.rbegin(); symbol != label.definitions.rend(); ++symbol) {
-      val definition = val::object();
-      definition.set("line", static_cast<double>((*symbol)->line));
-      definition.set("isData", (*symbol)->isData);
-      definition.set("address", (*symbol)->address());
-      definitions.call<void>("push", definition);
+    for (const LabelDefinition& definition : label.definitions) {
+      val entry = val::object();
+      entry.set("line", lineNumber(definition.line));
+      entry.set("isData", definition.isData);
+      entry.set("address", definition.address);
+      definitions.call<void>("push", entry);
     }
     val uses = val::array();
     for (const std::uint64_t line : label.uses) {
-      uses.call<void>("push", static_cast<double>(line));
+      uses.call<void>("push", lineNumber(line));
     }
     val entry = val::object();
-    entry.set("name", bytesToJs(name));
+    entry.set("name", bytesToJs(label.name));
     entry.set("definitions", definitions);
-    entry.set("winning", static_cast<int>(label.definitions.size()) - 1);
+    entry.set("winning", label.winning ? static_cast<double>(*label.winning) : -1.0);
     entry.set("uses", uses);
-    result.call<void>("push", entry);
+    list.call<void>("push", entry);
   }
-  return result;
+  return list;
 }
 
 // The names of the outputs of `sourceName`: {listingName, imageName, reportName}, or null
@@ -186,10 +154,10 @@ val outputNames(const std::string& sourceName) {
 
 // Assembles `source` (a Uint8Array) as the file `sourceName`, with a listing when `listing`
 // is true, dated `date` ({day, month, year, hour, minute, second}). Gives {status, console,
-// listingName, imageName, reportName, listing, image, report, errors}: the texts and outputs
-// as Uint8Arrays, an output the run did not write as null, the errors by line ({line, code});
-// with `details`, also `labels` (see labelsOf). A name that is no plain file name is
-// refused: {refused: true}.
+// listingName, imageName, reportName, listing, image, report, errors}: kelm's console text,
+// exit status and outputs as it writes them (Uint8Arrays; null for an output it does not
+// write), and the errors (see errorsToJs); with `details`, also the labels (see labelsToJs).
+// A name that is no plain file name is refused: {refused: true}.
 val assemble(const std::string& sourceName, const val& source, bool listing, const val& date,
              bool details) {
   val result = val::object();
@@ -201,43 +169,38 @@ val assemble(const std::string& sourceName, const val& source, bool listing, con
       listing ? std::vector<std::string_view>{sourceName, "/l"}
               : std::vector<std::string_view>{sourceName};
   const std::optional<CommandLine> names = parseCommandLine(arguments);
-  const ListingDate listingDate{date["day"].as<int>(),    date["month"].as<int>(),
-                                date["year"].as<int>(),   date["hour"].as<int>(),
-                                date["minute"].as<int>(), date["second"].as<int>()};
-
-  // Emscripten starts a program with the file-creation mask 0777, which its own file
-  // system does not apply; a run that creates files with the mask it reads would make them
-  // unreadable. The run gets the mask of an ordinary process.
-  ::umask(022);
-  emptyRunDirectory();
-  std::ostringstream console;
-  int status = 1;
+  AssemblyRequest request;
+  request.sourceName = sourceName;
+  request.source = bytesFromJs(source);
+  request.listing = listing;
+  request.date = ListingDate{date["day"].as<int>(),    date["month"].as<int>(),
+                             date["year"].as<int>(),   date["hour"].as<int>(),
+                             date["minute"].as<int>(), date["second"].as<int>()};
+  request.details = details;
+  Written outputs;
   val errors = val::array();
   val labels = val::array();
-  if (writeFile(kRunDirectory / sourceName, bytesFromJs(source))) {
-    std::error_code error;
-    fs::current_path(kRunDirectory, error);
-    status = run(arguments, console, [&] { return listingDate; },
-                 [&](const AsmState& state) {
-                   errors = errorsOf(state);
-                   if (details) {
-                     labels = labelsOf(state);
-                   }
-                 });
+  try {
+    Assembly assembly = kelm::assemble(std::move(request));
+    errors = errorsToJs(assembly.errors);
+    labels = labelsToJs(assembly.labels);
+    outputs = written(*names, assembly);
+  } catch (const std::bad_alloc&) {
+    outputs = Written{};
+    outputs.outcome.kind = RunOutcome::Kind::outOfMemory;
   }
-  result.set("status", status);
-  result.set("console", bytesToJs(console.str()));
+  result.set("status", exitStatus(outputs.outcome));
+  result.set("console", bytesToJs(consoleText(outputs.outcome)));
   result.set("listingName", names->listingName);
   result.set("imageName", names->imageName);
   result.set("reportName", names->reportName);
-  result.set("listing", outputOrNull(names->listingName, sourceName));
-  result.set("image", outputOrNull(names->imageName, sourceName));
-  result.set("report", outputOrNull(names->reportName, sourceName));
+  result.set("listing", bytesOrNull(outputs.listing));
+  result.set("image", bytesOrNull(outputs.image));
+  result.set("report", bytesOrNull(outputs.report));
   result.set("errors", errors);
   if (details) {
     result.set("labels", labels);
   }
-  emptyRunDirectory();
   return result;
 }
 
