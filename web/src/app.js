@@ -638,6 +638,15 @@ element("share").addEventListener("click", async () => {
   link.hash = shareFragment(currentProgram());
   const field = element("link");
   field.value = link.href;
+  const embedLink = new URL(link.href);
+  embedLink.hash = shareFragment({ ...currentProgram(), embed: true });
+  // As HTML writes it: the fragment's & as &amp;.
+  const frame = document.createElement("iframe");
+  frame.src = embedLink.href;
+  frame.width = "100%";
+  frame.height = "420";
+  frame.title = texts.embedTitle(nameInput.value);
+  element("embed-code").value = frame.outerHTML;
   element("link-bar").hidden = false;
   let copied = false;
   try {

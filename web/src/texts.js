@@ -9,7 +9,6 @@
 
 
 const english = {
-  language: "English",
   pageTitle: "kelm playground",
   example: "Example",
   choose: "(choose)",
@@ -68,6 +67,9 @@ const english = {
   linkCopied: "The link to this program is copied to the clipboard:",
   linkReady: "The link to this program (copy it):",
   linkLabel: "Link to this program",
+  embedText: "To embed it in a course page:",
+  embedLabel: "HTML that embeds this program",
+  embedTitle: (name) => `kelm: ${name}`,
   badLink: "The program of this link cannot be read: the link is cut or damaged.",
   sharedNotice: (name) =>
     `You are looking at a shared program, ${name}. It is not kept in this browser: your own program is.`,
@@ -97,7 +99,6 @@ const english = {
 };
 
 const russian = {
-  language: "Русский",
   pageTitle: "Песочница kelm",
   example: "Пример",
   choose: "(выбрать)",
@@ -159,6 +160,9 @@ const russian = {
   linkCopied: "Ссылка на эту программу скопирована в буфер обмена:",
   linkReady: "Ссылка на эту программу (скопируйте её):",
   linkLabel: "Ссылка на эту программу",
+  embedText: "Чтобы встроить её в страницу курса:",
+  embedLabel: "HTML, который встраивает эту программу",
+  embedTitle: (name) => `kelm: ${name}`,
   badLink: "Программу из этой ссылки прочитать нельзя: ссылка обрезана или повреждена.",
   sharedNotice: (name) =>
     `Это программа из ссылки, ${name}. Она не сохранена в этом браузере: там сохранена ваша программа.`,

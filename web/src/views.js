@@ -62,7 +62,7 @@ export function symbolTable(texts, labels, selectLine) {
     const cell = make("td");
     for (const [index, line] of lines.slice(0, mostLinesShown).entries()) {
       const button = lineButton(texts, line, selectLine, String(line));
-      if (index === marked) {
+      if (index === marked && lines.length > 1) {
         button.classList.add("winning");
         button.title = texts.winning;
         button.setAttribute("aria-description", texts.winning);

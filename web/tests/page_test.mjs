@@ -511,7 +511,7 @@ check(
 const winning = await page.$$eval("#symbol-table button.winning", (marks) =>
   marks.map((mark) => `${mark.closest("tr").dataset.label}:${mark.textContent}`),
 );
-check("the definition the jumps use is marked", winning.join() === "x:2,y:3,top:5,again:8", winning.join());
+check("of two definitions, the one the jumps use is marked", winning.join() === "again:8", winning.join());
 await page.click('#symbol-table tr[data-label="again"] button.label');
 check("clicking a label selects the line of its definition", (await activeLine(page)) === "again: ret");
 await page.click('#symbol-table tr[data-label="again"] td:last-child button >> nth=1');
@@ -563,6 +563,13 @@ await page.waitForFunction(() => document.getElementById("link-text").textConten
 const link = await page.inputValue("#link");
 check("the link is copied", (await page.evaluate(() => navigator.clipboard.readText())) === link, link.slice(0, 80));
 check("a 200-line program fits a link", link.length < 8000, `${link.length} characters`);
+const embedCode = await page.inputValue("#embed-code");
+check(
+  "the page offers the HTML that embeds the program",
+  embedCode ===
+    `<iframe src="${link.replace("#", "#embed&").replaceAll("&", "&amp;")}" width="100%" height="420" title="kelm: shared.asm"></iframe>`,
+  embedCode.slice(0, 120),
+);
 const fresh = await freshContext();
 const visitor = await openPage(fresh, link);
 check(
@@ -751,6 +758,29 @@ check(
 );
 await onDisk.close();
 fs.rmSync(copy, { recursive: true, force: true });
+
+// The README's pictures: a laptop (an example's errors, in English), a tablet (the labels, in
+// Russian) and a phone (the listing, in Russian).
+if (named.screenshots) {
+  fs.mkdirSync(named.screenshots, { recursive: true });
+  const shots = [
+    { file: "laptop.png", width: 1366, height: 768, locale: "en-US", example: "errors.asm", tab: "#tab-errors" },
+    { file: "tablet.png", width: 820, height: 1100, locale: "ru-RU", example: "loop.asm", tab: "#tab-symbols" },
+    { file: "phone.png", width: 390, height: 844, locale: "ru-RU", example: "first.asm", tab: "#tab-listing" },
+  ];
+  for (const shot of shots) {
+    const shotContext = await freshContext(shot);
+    const shotPage = await openPage(shotContext);
+    if (shot.example !== "first.asm") {
+      runs = await runsOf(shotPage);
+      await shotPage.selectOption("#examples", { label: shot.example });
+      await assembled(shotPage, runs);
+    }
+    await shotPage.click(shot.tab);
+    await shotPage.screenshot({ path: path.join(named.screenshots, shot.file) });
+    await shotContext.close();
+  }
+}
 
 // The speed of the page on a large source, against the executable.
 if (named.speed) {
