@@ -334,11 +334,15 @@ for (const { button, output, name } of downloads) {
 }
 
 // Everything the last answer shows, in the page's language.
+let listingShown = "";
 function showResult() {
   const result = latest;
   let listing = "";
   if (result?.unencodable) {
-    consoleText.textContent = [texts.notAssembled, ...result.unencodable.map((u) => texts.unencodable(u.character))].join("\n");
+    consoleText.textContent = [
+      texts.notAssembled,
+      ...result.unencodable.map(({ character }) => texts.unencodable(character)),
+    ].join("\n");
     listing = texts.notAssembled;
   } else if (result?.console) {
     consoleText.textContent = decodeCp866(result.console);
@@ -346,7 +350,8 @@ function showResult() {
       ? readableListing(decodeCp866(result.listing), result.listingName, decodeCp866)
       : texts.noListing;
   }
-  if (listingView.state.doc.toString() !== listing) {
+  if (listing !== listingShown) {
+    listingShown = listing;
     showListingText(listing);
   }
   const errors = describedErrors(result);
@@ -357,12 +362,8 @@ function showResult() {
   showDownloads(result);
 }
 
-function showRun(result) {
-  latest = result;
-  showResult();
-}
-
-function showStopped(result) {
+// Shows an answer: a run, the characters that kept the source from one, or nothing (null).
+function showAnswer(result) {
   latest = result;
   showResult();
 }
@@ -537,21 +538,21 @@ function onAnswer(data) {
   }
   ++runs;
   if (data.failure !== undefined) {
-    showStopped(null);
+    showAnswer(null);
     consoleText.textContent = texts.stopped(data.failure);
     lastStatus = () => texts.stopped(data.failure);
   } else if (data.unencodable) {
-    showStopped(data);
+    showAnswer(data);
     lastStatus = () => texts.notAssembled;
   } else if (data.refused) {
     // The module takes a file name only, no path.
-    showStopped(null);
+    showAnswer(null);
     nameInput.setAttribute("aria-invalid", "true");
     consoleText.textContent = texts.badName;
     lastStatus = () => texts.badName;
   } else {
     nameInput.setAttribute("aria-invalid", "false");
-    showRun(data);
+    showAnswer(data);
     lastStatus = () => texts.assembled(data.milliseconds);
     // The time of the run in the module, and from the request to the answer.
     statusBar.dataset.milliseconds = data.milliseconds.toFixed(1);

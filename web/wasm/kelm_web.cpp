@@ -173,9 +173,9 @@ val assemble(const std::string& sourceName, const val& source, bool listing, con
   request.sourceName = sourceName;
   request.source = bytesFromJs(source);
   request.listing = listing;
-  request.date = ListingDate{date["day"].as<int>(),    date["month"].as<int>(),
-                             date["year"].as<int>(),   date["hour"].as<int>(),
-                             date["minute"].as<int>(), date["second"].as<int>()};
+  request.date =
+      ListingDate{date["day"].as<int>(),  date["month"].as<int>(),  date["year"].as<int>(),
+                  date["hour"].as<int>(), date["minute"].as<int>(), date["second"].as<int>()};
   request.details = details;
   Written outputs;
   val errors = val::array();
