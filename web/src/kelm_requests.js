@@ -23,7 +23,21 @@ export function answer(module, request) {
   const started = performance.now();
   const result = module.assemble(request.name, source, true, request.date, true);
   result.milliseconds = performance.now() - started;
+  if (result.labels !== undefined) {
+    result.labels = labelsFromJson(result.labels);
+  }
   return result;
+}
+
+// The module's labels as the page uses them: {name (its bytes), definitions: [{line, isData,
+// address}], winning, uses}.
+function labelsFromJson(json) {
+  return JSON.parse(json).map(({ name, definitions, winning, uses }) => ({
+    name: Uint8Array.from(name, (character) => character.charCodeAt(0)),
+    definitions: definitions.map(([line, isData, address]) => ({ line, isData: isData === 1, address })),
+    winning,
+    uses,
+  }));
 }
 
 // The buffers of an answer that can move to the page instead of being copied.

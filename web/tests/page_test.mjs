@@ -381,6 +381,13 @@ await checkDownloads(page, "opened UTF-8 file", utf8Native, {
   image: "lab3.bin",
   report: "lab3.err",
 });
+await page.click("#tab-symbols");
+check(
+  "a label's name is shown as the file's text shows it",
+  (await page.textContent("#symbol-table tbody th")) === "метка",
+  await page.textContent("#symbol-table tbody th"),
+);
+await page.click("#tab-listing");
 
 // Over a reload, the file's bytes stay as they were: its label is UTF-8 in the listing.
 runs = 0;

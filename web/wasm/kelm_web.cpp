@@ -6,8 +6,11 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <charconv>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
+#include <limits>
 #include <new>
 #include <optional>
 #include <string>
@@ -109,32 +112,63 @@ val errorsToJs(const std::vector<AssemblyError>& errors) {
   return list;
 }
 
-// The labels in the order of their first mention: {name (the bytes kelm matches), definitions
-// [{line, isData, address}] in source order, winning (the index of the one the jumps use, or
-// -1), uses [line]}.
-val labelsToJs(const std::vector<LabelDetail>& labels) {
-  val list = val::array();
-  for (const LabelDetail& label : labels) {
-    val definitions = val::array();
-    for (const LabelDefinition& definition : label.definitions) {
-      val entry = val::object();
-      entry.set("line", lineNumber(definition.line));
-      entry.set("isData", definition.isData);
-      entry.set("address", definition.address);
-      definitions.call<void>("push", entry);
+// A byte string as a JSON string of one character per byte (U+0000 to U+00FF), whatever the
+// bytes' encoding: the page decodes a label's name as it decodes the source.
+void appendJsonBytes(std::string& json, std::string_view bytes) {
+  static constexpr char hexDigits[] = "0123456789abcdef";
+  json.push_back('"');
+  for (const char character : bytes) {
+    const auto byte = static_cast<unsigned char>(character);
+    if (byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\\') {
+      json.push_back(character);
+    } else {
+      json += "\\u00";
+      json.push_back(hexDigits[byte >> 4]);
+      json.push_back(hexDigits[byte & 0xf]);
     }
-    val uses = val::array();
-    for (const std::uint64_t line : label.uses) {
-      uses.call<void>("push", lineNumber(line));
-    }
-    val entry = val::object();
-    entry.set("name", bytesToJs(label.name));
-    entry.set("definitions", definitions);
-    entry.set("winning", label.winning ? static_cast<double>(*label.winning) : -1.0);
-    entry.set("uses", uses);
-    list.call<void>("push", entry);
   }
-  return list;
+  json.push_back('"');
+}
+
+// The labels in the order of their first mention, as JSON text (one string is far quicker to
+// hand over than thousands of objects): [{name (the bytes kelm matches, see appendJsonBytes),
+// definitions: [[line, isData (0 or 1), address]] in source order, winning (the index of the
+// one the jumps use, or -1), uses: [line]}].
+std::string labelsJson(const std::vector<LabelDetail>& labels) {
+  std::string json = "[";
+  const auto number = [&](std::uint64_t value) {
+    char digits[std::numeric_limits<std::uint64_t>::digits10 + 1];
+    json.append(digits, std::to_chars(digits, std::end(digits), value).ptr);
+  };
+  for (const LabelDetail& label : labels) {
+    json += json.size() > 1 ? ",{\"name\":" : "{\"name\":";
+    appendJsonBytes(json, label.name);
+    json += ",\"definitions\":[";
+    for (std::size_t at = 0; at < label.definitions.size(); ++at) {
+      const LabelDefinition& definition = label.definitions[at];
+      json += at == 0 ? "[" : ",[";
+      number(definition.line);
+      json += definition.isData ? ",1," : ",0,";
+      number(definition.address);
+      json.push_back(']');
+    }
+    json += "],\"winning\":";
+    if (label.winning) {
+      number(*label.winning);
+    } else {
+      json += "-1";
+    }
+    json += ",\"uses\":[";
+    for (std::size_t at = 0; at < label.uses.size(); ++at) {
+      if (at != 0) {
+        json.push_back(',');
+      }
+      number(label.uses[at]);
+    }
+    json += "]}";
+  }
+  json.push_back(']');
+  return json;
 }
 
 // The names of the outputs of `sourceName`: {listingName, imageName, reportName}, or null
@@ -156,7 +190,7 @@ val outputNames(const std::string& sourceName) {
 // is true, dated `date` ({day, month, year, hour, minute, second}). Gives {status, console,
 // listingName, imageName, reportName, listing, image, report, errors}: kelm's console text,
 // exit status and outputs as it writes them (Uint8Arrays; null for an output it does not
-// write), and the errors (see errorsToJs); with `details`, also the labels (see labelsToJs).
+// write), and the errors (see errorsToJs); with `details`, also the labels (see labelsJson).
 // A name that is no plain file name is refused: {refused: true}.
 val assemble(const std::string& sourceName, const val& source, bool listing, const val& date,
              bool details) {
@@ -179,11 +213,13 @@ val assemble(const std::string& sourceName, const val& source, bool listing, con
   request.details = details;
   Written outputs;
   val errors = val::array();
-  val labels = val::array();
+  std::string labels = "[]";
   try {
     Assembly assembly = kelm::assemble(std::move(request));
     errors = errorsToJs(assembly.errors);
-    labels = labelsToJs(assembly.labels);
+    if (details) {
+      labels = labelsJson(assembly.labels);
+    }
     outputs = written(*names, assembly);
   } catch (const std::bad_alloc&) {
     outputs = Written{};
