@@ -41,49 +41,21 @@ std::string shown(std::string_view pattern, std::string_view name, std::string_v
   return message + " (" + std::string(meaning) + ")\n";
 }
 
-// The console text of kelm's run in UTF-8, message by message: the failures with their
-// meanings, a file's name as it was given; the error count and the closing message are left
-// out, since the check tells of them itself. A text it does not know is converted as it is.
-// `failedFile` becomes the name of the file that could not be opened, if any.
-std::string consoleInUtf8(std::string_view console, const CommandLine& commandLine,
-                          std::size_t errorCount, Language language, std::string& failedFile) {
-  struct Known {
-    std::string console;
-    std::string shown;
-    const std::string* name;
-  };
-  std::vector<Known> known{
-      {fillIn(texts::errorsFound, {std::to_string(errorCount)}), "", nullptr},
-      {std::string(texts::success.view()), "", nullptr},
-      {std::string(texts::outOfMemory.view()),
-       shown(texts::outOfMemory, "", check_texts::text(Text::outOfMemoryMeaning, language)),
-       nullptr}};
-  for (const std::string* name : {&commandLine.sourceName, &commandLine.listingName,
-                                  &commandLine.imageName, &commandLine.reportName}) {
-    known.push_back({fillIn(texts::cannotOpenFile, {consoleName(*name)}),
-                     shown(texts::cannotOpenFile, *name,
-                           check_texts::text(Text::cannotOpenFileMeaning, language)),
-                     name});
+// kelm's console message of a failed run in UTF-8, with its meaning; a file's name as it was
+// given. The error count and the closing message are left out: the check tells of them
+// itself.
+std::string failureText(const RunOutcome& outcome, Language language) {
+  switch (outcome.kind) {
+    case RunOutcome::Kind::cannotOpen:
+      return shown(texts::cannotOpenFile, outcome.name,
+                   check_texts::text(Text::cannotOpenFileMeaning, language));
+    case RunOutcome::Kind::outOfMemory:
+      return shown(texts::outOfMemory, "", check_texts::text(Text::outOfMemoryMeaning, language));
+    case RunOutcome::Kind::success:
+    case RunOutcome::Kind::usage:
+      break;
   }
-
-  std::string text;
-  while (!console.empty()) {
-    const auto match = std::find_if(known.begin(), known.end(), [&](const Known& message) {
-      return console.starts_with(message.console);
-    });
-    if (match != known.end()) {
-      text += match->shown;
-      if (match->name != nullptr) {
-        failedFile = *match->name;
-      }
-      console.remove_prefix(match->console.size());
-      continue;
-    }
-    const std::size_t lineEnd = std::min(console.find('\n'), console.size() - 1);
-    text += utf8FromCp866(console.substr(0, lineEnd + 1));
-    console.remove_prefix(lineEnd + 1);
-  }
-  return text;
+  return {};
 }
 
 enum class StaleReport { none, removed, kept };
@@ -130,39 +102,37 @@ FileCheck checkFile(const std::string& sourceName, const CheckOptions& options, 
     arguments.emplace_back("/l");
   }
   const std::optional<CommandLine> commandLine = parseCommandLine(arguments);
-
-  std::optional<Assembly> assembly;
-  std::string source;
-  std::ostringstream console;
-  const int status = run(arguments, console, now, [&](const AsmState&) {
-    // The source as the run read it: only its own files are written after this.
-    if (std::optional<SourceFile> read = readSourceFile(sourceName)) {
-      source = std::move(read->bytes);
-    }
+  const RunResult result = runCommandLine(*commandLine, now, true);
+  if (result.errors) {
+    // The details of the source as it was assembled, for the warnings and hints; the errors
+    // are the run's own.
     AssemblyRequest request;
     request.sourceName = sourceName;
-    request.source = source;
+    if (std::optional<SourceFile> read = readSourceFile(sourceName)) {
+      request.source = std::move(read->bytes);
+    }
     request.details = true;
-    assembly = assemble(request);
-  });
-  if (assembly) {
+    const std::string source = request.source;
+    Assembly assembly = assemble(std::move(request));
+    assembly.errors = *result.errors;
     file.assembled = true;
-    addDiagnostics(file, *assembly, source, options, language);
+    addDiagnostics(file, assembly, source, options, language);
     if (options.symbols) {
-      file.labels = assembly->labels;
+      file.labels = std::move(assembly.labels);
     }
   }
-  std::string failure =
-      consoleInUtf8(console.str(), *commandLine, file.errorCount, language, file.failedFile);
+  std::string failure = failureText(result.outcome, language);
   err << failure;
   if (!failure.empty()) {
     failure.pop_back();
-    file.outcome =
-        file.failedFile.empty() ? FileCheck::Outcome::outOfMemory : FileCheck::Outcome::cannotOpen;
+    file.outcome = result.outcome.kind == RunOutcome::Kind::cannotOpen
+                       ? FileCheck::Outcome::cannotOpen
+                       : FileCheck::Outcome::outOfMemory;
+    file.failedFile = result.outcome.name;
     file.failure = std::move(failure);
   }
 
-  bool failed = status != 0 || !file.assembled || file.errorCount != 0;
+  bool failed = exitStatus(result.outcome) != 0 || !file.assembled || file.errorCount != 0;
   if (!failed) {
     switch (removeStaleReport(*commandLine)) {
       case StaleReport::none:

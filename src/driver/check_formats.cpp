@@ -120,11 +120,15 @@ std::string fileJson(const FileCheck& file) {
     json += ",\"symbols\":[";
     for (std::size_t i = 0; i < file.labels.size(); ++i) {
       const LabelDetail& label = file.labels[i];
-      const std::size_t winning = label.winning.value_or(label.definitions.size() - 1);
+      const std::size_t winning = label.winning.value_or(label.definitions.size());
+      const bool defined = winning < label.definitions.size();
       json += (i == 0 ? "" : ",");
-      json += "{\"name\":" + quote(label.name) +
-              ",\"section\":" + quote(label.definitions[winning].isData ? "data" : "code") +
-              ",\"address\":" + number(label.definitions[winning].address) + ",\"definitions\":[";
+      json += "{\"name\":" + quote(label.name) + ",\"section\":" +
+              (defined ? quote(label.definitions[winning].isData ? "data" : "code")
+                       : std::string("null")) +
+              ",\"address\":" +
+              (defined ? number(label.definitions[winning].address) : std::string("null")) +
+              ",\"definitions\":[";
       for (std::size_t d = 0; d < label.definitions.size(); ++d) {
         json += (d == 0 ? "" : ",");
         json += "{\"line\":" + number(label.definitions[d].line) +

@@ -95,10 +95,14 @@ std::string textReport(const FileCheck& file, Language language) {
   if (!file.labels.empty()) {
     text += say(Text::symbolsHeader, language, {shownText(file.sourceName)});
     for (const LabelDetail& label : file.labels) {
-      const LabelDefinition& winner =
-          label.definitions[label.winning.value_or(label.definitions.size() - 1)];
-      text += say(winner.isData ? Text::symbolData : Text::symbolCode, language,
-                  {shownText(label.name), std::to_string(winner.address)});
+      if (label.definitions.empty()) {
+        text += say(Text::symbolUndefined, language, {shownText(label.name)});
+      } else {
+        const LabelDefinition& winner =
+            label.definitions[label.winning.value_or(label.definitions.size() - 1)];
+        text += say(winner.isData ? Text::symbolData : Text::symbolCode, language,
+                    {shownText(label.name), std::to_string(winner.address)});
+      }
       for (std::size_t i = 0; i < label.definitions.size(); ++i) {
         const bool wins = label.winning == i;
         text += say(wins && label.definitions.size() > 1 ? Text::symbolWinningDefinition
