@@ -98,4 +98,9 @@ void prepareProcess();
 // A file name as the console message shows it, in code page 866.
 std::string consoleName(std::string_view name);
 
+// The locale name of the language the user reads messages in, such as "ru_RU.UTF-8" or
+// "ru-RU": on POSIX the first of the variables LC_ALL, LC_MESSAGES and LANG that is set and
+// not empty; on Windows the user's interface language. Empty when none is known.
+std::string userLanguage();
+
 }  // namespace kelm
