@@ -213,8 +213,24 @@ for (const tab of tabs) {
 
 // --- Showing a run -------------------------------------------------------------------------
 
-// The errors of the last answer with their texts in the page's language: {line, from, to,
-// message, meaning, hint}, in line order.
+// A place of the source as the editor counts it: {from, to} of a line and byte offsets into
+// it; none for a line the editor does not have.
+function placeOf(line, begin, end) {
+  const doc = editor.state.doc;
+  if (line < 1 || line > doc.lines) {
+    return {};
+  }
+  const { from, to, text } = doc.line(line);
+  if (begin === undefined) {
+    return { from, to };
+  }
+  const start = from + columnOfByte(sourceEncoding, text, begin);
+  return { from: start, to: Math.max(start, from + columnOfByte(sourceEncoding, text, end)) };
+}
+
+// The diagnostics of the last answer, in line order: {severity, line, from, to, message,
+// meaning, notes: [{line, message}]}: kelm's errors with their meanings and hints, and the
+// warnings; or the characters that kept the source from being assembled.
 function describedErrors(result) {
   if (!result) {
     return [];
@@ -224,53 +240,42 @@ function describedErrors(result) {
       line: editor.state.doc.lineAt(offset).number,
       from: offset,
       to: offset + width,
+      severity: "error",
       message: texts.unencodable(character),
+      notes: [],
     }));
   }
-  const doc = editor.state.doc;
-  return (result.errors ?? []).map((error) => {
-    const known = tables?.errorTexts[error.code];
-    const described = {
-      line: error.line,
-      message: known?.message ?? String(error.code),
-      meaning: known?.meanings[languageCode] ?? "",
-      hint: known?.hints?.[languageCode] ?? "",
-    };
-    if (error.line >= 1 && error.line <= doc.lines) {
-      const line = doc.line(error.line);
-      described.from = line.from;
-      described.to = line.to;
-      if (error.begin !== undefined) {
-        described.from = line.from + columnOfByte(sourceEncoding, line.text, error.begin);
-        described.to = Math.max(
-          described.from,
-          line.from + columnOfByte(sourceEncoding, line.text, error.end),
-        );
-      }
-    }
-    return described;
-  });
+  return (result.diagnostics ?? []).map((diagnostic) => ({
+    ...diagnostic,
+    ...placeOf(diagnostic.line, diagnostic.begin, diagnostic.end),
+  }));
 }
 
-function showMarkers(errors) {
-  const diagnostics = errors
-    .filter((error) => error.from !== undefined)
-    .map(({ from, to, message, meaning, hint }) => ({
+function showMarkers(diagnostics) {
+  const markers = diagnostics
+    .filter((diagnostic) => diagnostic.from !== undefined)
+    .map(({ from, to, severity, message, meaning, notes }) => ({
       from,
       to,
-      severity: "error",
-      message: [meaning ? `${message} (${meaning})` : message, hint].filter(Boolean).join("\n"),
+      severity: severity === "note" ? "info" : severity,
+      message: [
+        meaning ? `${message} (${meaning})` : message,
+        ...notes.map((note) => (note.line === undefined ? note.message : `${texts.line(note.line)}: ${note.message}`)),
+      ].join("\n"),
     }));
-  editor.dispatch(setDiagnostics(editor.state, diagnostics));
+  editor.dispatch(setDiagnostics(editor.state, markers));
 }
 
-function showErrors(errors) {
-  element("error-list").replaceChildren(errorRows(texts, errors, selectSourceLine));
+function showErrors(diagnostics) {
+  element("error-list").replaceChildren(errorRows(texts, diagnostics, selectSourceLine));
   const more = element("more-errors");
-  more.hidden = errors.length <= mostRowsListed;
-  more.textContent = texts.moreErrors(errors.length - mostRowsListed);
-  element("no-errors").hidden = errors.length > 0;
-  element("tab-errors").textContent = texts.errorsTab(errors.length);
+  more.hidden = diagnostics.length <= mostRowsListed;
+  more.textContent = texts.moreErrors(diagnostics.length - mostRowsListed);
+  element("no-errors").hidden = diagnostics.length > 0;
+  const errors = diagnostics.filter((diagnostic) => diagnostic.severity === "error").length;
+  const warnings = diagnostics.length - errors;
+  element("tab-errors").textContent =
+    warnings === 0 ? texts.errorsTab(errors) : texts.errorsAndWarningsTab(errors, warnings);
 }
 
 // The labels of the last run in the order of their first mention, named as the source shows
@@ -445,7 +450,12 @@ function send() {
   wanted = false;
   inFlight = true;
   setStatus("running", texts.assembling);
-  const request = { kind: "assemble", name: nameInput.value, date: localDate() };
+  const request = {
+    kind: "assemble",
+    name: nameInput.value,
+    date: localDate(),
+    language: languageCode,
+  };
   if (sourceBytes) {
     request.bytes = sourceBytes;
   } else {
@@ -622,6 +632,8 @@ element("language").addEventListener("change", (event) => {
   }
   applyLanguage();
   showResult();
+  // The diagnostics are told in the language of the run.
+  assembleNow();
   if (showingShared) {
     showSharedNotice();
   }

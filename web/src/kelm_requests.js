@@ -1,6 +1,8 @@
 // What the page asks of kelm, answered by the module: the tables the page shows (the
 // statements kelm knows and the texts of its errors), and runs of kelm on a source, as the
-// editor's text or as the bytes of a file, with its name and date. Answered in a Web Worker
+// editor's text or as the bytes of a file, with its name, date, and the language of the
+// diagnostics (kelm's errors with their meanings and hints, and the warnings, as kelm-check
+// tells them). Answered in a Web Worker
 // (worker.js), or on the page itself where the browser allows no worker (a page opened from
 // a file on disk).
 
@@ -21,10 +23,11 @@ export function answer(module, request) {
     source = encoded.bytes;
   }
   const started = performance.now();
-  const result = module.assemble(request.name, source, true, request.date, true);
+  const result = module.assemble(request.name, source, true, request.date, true, request.language);
   result.milliseconds = performance.now() - started;
   if (result.labels !== undefined) {
     result.labels = labelsFromJson(result.labels);
+    result.diagnostics = JSON.parse(result.diagnostics);
   }
   return result;
 }

@@ -24,9 +24,9 @@ const english = {
   results: "What kelm made of it",
   consoleLabel: "Console",
   outputs: "Outputs",
-  listingLabel: "Listing",
   listingTab: "Listing",
   errorsTab: (count) => `Errors (${count})`,
+  errorsAndWarningsTab: (errors, warnings) => `Errors (${errors}), warnings (${warnings})`,
   symbolsTab: (count) => `Symbols (${count})`,
   imageTab: "Image",
   helpTab: "Help",
@@ -43,7 +43,8 @@ const english = {
   noListing: "No listing was written.",
   noImage: "No image was written.",
 
-  noErrors: "No errors.",
+  noErrors: "No errors, no warnings.",
+  severity: { error: "error", warning: "warning", note: "note" },
   line: (line) => `line ${line}`,
   moreErrors: (count) => `… and ${count} more: the listing and the report show every error.`,
 
@@ -60,7 +61,6 @@ const english = {
   dataSegment: (size) => `Data segment: ${english.bytes(size)}`,
   codeSegment: (size) => `Code segment: ${english.bytes(size)}`,
 
-  openedFile: (name, encoding) => `Opened ${name} (shown as ${encoding})`,
   confirmExample: (name) =>
     `Replace the program in the editor with the example ${name}? What you typed there is lost.`,
 
@@ -75,8 +75,6 @@ const english = {
     `You are looking at a shared program, ${name}. It is not kept in this browser: your own program is.`,
   keepShared: "Keep this one",
   backToMine: "Back to my program",
-  confirmKeepShared: (mine, shared) =>
-    `Replace your program kept in this browser (${mine}) with the shared ${shared}?`,
   openInPlayground: "Open in the playground",
 
   helpLanguageHeading: "The language in brief",
@@ -94,7 +92,6 @@ const english = {
     `${count} statements, each with its bytes in hexadecimal; d is a jump's displacement.`,
   helpOperation: "Operation",
   helpStatements: "Statements and their bytes",
-  helpJump: "Jump",
   helpJumpLabel: "label",
 };
 
@@ -114,9 +111,9 @@ const russian = {
   results: "Что получилось у kelm",
   consoleLabel: "Консоль",
   outputs: "Результаты",
-  listingLabel: "Листинг",
   listingTab: "Листинг",
   errorsTab: (count) => `Ошибки (${count})`,
+  errorsAndWarningsTab: (errors, warnings) => `Ошибки (${errors}), предупреждения (${warnings})`,
   symbolsTab: (count) => `Метки (${count})`,
   imageTab: "Образ",
   helpTab: "Справка",
@@ -133,7 +130,8 @@ const russian = {
   noListing: "Листинг не записан.",
   noImage: "Образ не записан.",
 
-  noErrors: "Ошибок нет.",
+  noErrors: "Ни ошибок, ни предупреждений.",
+  severity: { error: "ошибка", warning: "предупреждение", note: "примечание" },
   line: (line) => `строка ${line}`,
   moreErrors: (count) => `… и ещё ${count}: все ошибки есть в листинге и в отчёте.`,
 
@@ -153,7 +151,6 @@ const russian = {
   dataSegment: (size) => `Сегмент данных: ${russian.bytes(size)}`,
   codeSegment: (size) => `Сегмент кода: ${russian.bytes(size)}`,
 
-  openedFile: (name, encoding) => `Открыт ${name} (показан как ${encoding})`,
   confirmExample: (name) =>
     `Заменить программу в редакторе примером ${name}? Набранный там текст пропадёт.`,
 
@@ -168,8 +165,6 @@ const russian = {
     `Это программа из ссылки, ${name}. Она не сохранена в этом браузере: там сохранена ваша программа.`,
   keepShared: "Сохранить эту",
   backToMine: "Вернуться к своей",
-  confirmKeepShared: (mine, shared) =>
-    `Заменить вашу программу, сохранённую в этом браузере (${mine}), программой ${shared} из ссылки?`,
   openInPlayground: "Открыть в песочнице",
 
   helpLanguageHeading: "Язык вкратце",
@@ -187,7 +182,6 @@ const russian = {
     `${count} команд, у каждой её байты в шестнадцатеричном виде; d — смещение перехода.`,
   helpOperation: "Операция",
   helpStatements: "Команды и их байты",
-  helpJump: "Переход",
   helpJumpLabel: "метка",
 };
 
@@ -198,5 +192,3 @@ export function preferredLanguage(browserLanguages) {
   const first = browserLanguages.find(Boolean) ?? "en";
   return first.toLowerCase().split("-")[0] === "ru" ? "ru" : "en";
 }
-
-

@@ -23,23 +23,29 @@ function lineButton(texts, line, selectLine, label = texts.line(line)) {
 // otherwise make as many buttons. The editor marks them all.
 export const mostRowsListed = 1000;
 
-// Errors: {line, message, meaning, hint}, in line order. A row says where, kelm's message,
-// its meaning, and the hint when there is one.
-export function errorRows(texts, errors, selectLine) {
+// Diagnostics: {severity, line, message, meaning, notes: [{line, message}]}, in line order. A
+// row says where, kelm's message (or the warning's) and its meaning, and below it the hints
+// and the related places, each line a button.
+export function errorRows(texts, diagnostics, selectLine) {
   const rows = document.createDocumentFragment();
-  for (const error of errors.slice(0, mostRowsListed)) {
-    const button = lineButton(texts, error.line, selectLine, "");
-    button.append(
-      make("span", { className: "where" }, texts.line(error.line)),
-      ": ",
-      make("span", { className: "message" }, error.message),
-    );
-    if (error.meaning) {
-      button.append(" ", make("span", { className: "meaning" }, `(${error.meaning})`));
+  for (const diagnostic of diagnostics.slice(0, mostRowsListed)) {
+    const button = lineButton(texts, diagnostic.line, selectLine, "");
+    button.append(make("span", { className: "where" }, texts.line(diagnostic.line)), ": ");
+    if (diagnostic.severity !== "error") {
+      button.append(make("span", { className: "severity" }, texts.severity[diagnostic.severity]), ": ");
     }
-    const item = make("li", {}, button);
-    if (error.hint) {
-      item.append(make("p", { className: "hint" }, error.hint));
+    button.append(make("span", { className: "message" }, diagnostic.message));
+    if (diagnostic.meaning) {
+      button.append(" ", make("span", { className: "meaning" }, `(${diagnostic.meaning})`));
+    }
+    const item = make("li", { className: diagnostic.severity }, button);
+    for (const note of diagnostic.notes) {
+      const hint = make("p", { className: "hint" });
+      if (note.line !== undefined && note.line !== diagnostic.line) {
+        hint.append(lineButton(texts, note.line, selectLine), ": ");
+      }
+      hint.append(note.message);
+      item.append(hint);
     }
     rows.append(item);
   }

@@ -2,7 +2,7 @@
 // through the executable, with and without the listing, and compares what they give: status,
 // console text and each output, byte for byte. The module's listing carries the date of the
 // executable's. The errors the module gives as data are those of the executable's report,
-// in line order.
+// in line order, and its diagnostics (with the listing) hold the same errors.
 //
 //   node module_matches_kelm.mjs --kelm build/kelm --site build/web/site --root .
 
@@ -60,8 +60,16 @@ for (const source of [...fixtureSources(root), ...overTheSource]) {
   for (const listing of [true, false]) {
     const native = runNative(kelm, source.name, source.bytes, listing);
     const date = (native.listing && listingDate(native.listing)) ?? fallbackDate;
-    const web = module.assemble(source.name, new Uint8Array(source.bytes), listing, date, listing);
+    const web = module.assemble(source.name, new Uint8Array(source.bytes), listing, date, listing, "en");
     const problems = errorProblems(native, web.errors);
+    if (listing) {
+      // The diagnostics the page lists hold the same errors, with the warnings among them.
+      const told = JSON.parse(web.diagnostics).filter((d) => d.severity === "error");
+      const key = (errors) => errors.map((e) => `${e.line}:${e.code}`).join(" ");
+      if (key(told) !== key(web.errors)) {
+        problems.push(`diagnostics: errors ${key(told).slice(0, 80)}, expected ${key(web.errors).slice(0, 80)}`);
+      }
+    }
     if (web.status !== native.status) {
       problems.push(`status: expected ${native.status}, got ${web.status}`);
     }

@@ -243,7 +243,7 @@ const marked = await page.$$eval("#editor .cm-line", (lines) =>
 );
 check("the error is marked on line 7 alone", marked.join() === "7", `marked: ${marked.join()}`);
 await page.click("#tab-errors");
-const errorRows = await page.$$eval("#error-list button", (rows) => rows.map((r) => r.textContent));
+const errorRows = await page.$$eval("#error-list > li > button", (rows) => rows.map((r) => r.textContent));
 check(
   "the error list gives the line, the message and its meaning",
   errorRows.length === 1 && errorRows[0] === "line 7: Неверная команда (bad command)",
@@ -331,7 +331,7 @@ check(
 check(
   "the errors tab lists the character instead of the earlier errors",
   (await page.textContent("#tab-errors")) === "Errors (1)" &&
-    (await page.$$eval("#error-list button", (rows) => rows.map((r) => r.textContent))).join() ===
+    (await page.$$eval("#error-list > li > button", (rows) => rows.map((r) => r.textContent))).join() ===
       "line 1: The character «€» (U+20AC) has no byte in code page 866",
 );
 runs = await runsOf(page);
@@ -433,7 +433,7 @@ check(
 // Its errors in line order, each with kelm's message and its meaning (the example's own
 // comment lists them).
 await page.click("#tab-errors");
-const exampleErrors = await page.$$eval("#error-list button", (rows) => rows.map((r) => r.textContent));
+const exampleErrors = await page.$$eval("#error-list > li > button", (rows) => rows.map((r) => r.textContent));
 check(
   "the errors are listed by line",
   exampleErrors.join(" | ") ===
@@ -447,6 +447,18 @@ check(
   exampleErrors.join(" | "),
 );
 check("the tab counts them", (await page.textContent("#tab-errors")) === "Errors (5)");
+// The hint of the missing label names the label of a similar name, and where it stands.
+const missingLabel = page.locator("#error-list li >> nth=4");
+check(
+  "a missing label's hint names the similar label",
+  (await missingLabel.locator(".hint").textContent()) === "line 24: did you mean 'loop'?",
+  await missingLabel.locator(".hint").textContent(),
+);
+await missingLabel.locator(".hint button").click();
+check("clicking the hint's line selects it", (await activeLine(page)) === "loop:   inc ia");
+// Marked where the error is: the bad number, not its whole line.
+const markedRanges = await page.$$eval("#editor .cm-lintRange-error", (ranges) => ranges.map((r) => r.textContent));
+check("an error is marked where it is in its line", markedRanges.includes("1012n"), markedRanges.join(" | "));
 await page.click("#tab-listing");
 
 // Typing into the example: the menu no longer names it.
@@ -501,6 +513,24 @@ const labelled = [
 ].join("\n");
 await typeProgram(page, labelled);
 check("the symbols tab counts the labels", (await page.textContent("#tab-symbols")) === "Symbols (4)");
+// The label defined twice is a trap kelm says nothing of: a warning, marked as such.
+check(
+  "the tab counts the warning",
+  (await page.textContent("#tab-errors")) === "Errors (0), warnings (1)",
+  await page.textContent("#tab-errors"),
+);
+await page.click("#tab-errors");
+const warning = await page.$$eval("#error-list li", (rows) => rows.map((r) => r.innerText.replace(/\n+/g, " / ")));
+check(
+  "the warning is listed with its note",
+  warning.join() ===
+    "line 8: warning: the label 'again' is defined again: the jumps to it go to this later definition / line 6: 'again' was first defined here",
+  warning.join(),
+);
+const warned = await page.$$eval("#editor .cm-line", (lines) =>
+  lines.flatMap((line, index) => [...line.querySelectorAll(".cm-lintRange-warning")].map((r) => `${index + 1}:${r.textContent}`)),
+);
+check("the warning is marked as a warning, on the label", warned.join() === "8:again", warned.join());
 await page.click("#tab-symbols");
 const symbols = await tableRows(page, "#symbol-table");
 // nop 0, inc ia 1, jne 2, ret 4, jmp 5, je 7; x at 0 and y at 2 of the data.
@@ -675,7 +705,26 @@ check(
     "Стек: 64 байта,Сегмент данных: 16 байт,Сегмент кода: 11 байт",
   (await russianPage.$$eval("#image h3", (h) => h.map((x) => x.textContent))).join(),
 );
+await typeProgram(russianPage, "!codeseg\nmov al,5\n!endseg\n");
+await russianPage.click("#tab-errors");
+check(
+  "the meanings in Russian",
+  (await russianPage.textContent("#error-list button")) === "строка 2: Неверная команда (такой команды нет в таблице)",
+  await russianPage.textContent("#error-list button"),
+);
+runs = await runsOf(russianPage);
 await russianPage.selectOption("#language", "en");
+await assembled(russianPage, runs);
+check(
+  "and in English after the switch",
+  (await russianPage.textContent("#error-list button")) === "line 2: Неверная команда (bad command)",
+  await russianPage.textContent("#error-list button"),
+);
+russianPage.once("dialog", (dialog) => dialog.accept());
+runs = await runsOf(russianPage);
+await russianPage.selectOption("#examples", { label: "first.asm" });
+await assembled(russianPage, runs);
+await russianPage.click("#tab-image");
 check(
   "the switch changes the language, and it is kept",
   (await russianPage.textContent("#tab-image")) === "Image" &&

@@ -6,6 +6,8 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <initializer_list>
@@ -15,13 +17,16 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/utf8_from_cp866.h"
 #include "driver/assembly.h"
 #include "driver/check_texts.h"
 #include "driver/command_line.h"
+#include "driver/hints.h"
 #include "driver/run.h"
+#include "driver/warnings.h"
 #include "translate/instruction_tables.h"
 
 namespace kelm::web {
@@ -112,14 +117,17 @@ val errorsToJs(const std::vector<AssemblyError>& errors) {
   return list;
 }
 
-// A byte string as a JSON string of one character per byte (U+0000 to U+00FF), whatever the
-// bytes' encoding: the page decodes a label's name as it decodes the source.
-void appendJsonBytes(std::string& json, std::string_view bytes) {
+// A string as a JSON string. Of `Form::bytes`, each byte is one character (U+0000 to U+00FF),
+// whatever the bytes' encoding: the page decodes a label's name as it decodes the source. Of
+// `Form::text`, the UTF-8 text stays as it is.
+enum class Form { bytes, text };
+void appendJson(std::string& json, std::string_view string, Form form) {
   static constexpr char hexDigits[] = "0123456789abcdef";
   json.push_back('"');
-  for (const char character : bytes) {
+  for (const char character : string) {
     const auto byte = static_cast<unsigned char>(character);
-    if (byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\\') {
+    if ((byte >= 0x20 && byte != '"' && byte != '\\' && byte < 0x80) ||
+        (byte >= 0x80 && form == Form::text)) {
       json.push_back(character);
     } else {
       json += "\\u00";
@@ -130,19 +138,21 @@ void appendJsonBytes(std::string& json, std::string_view bytes) {
   json.push_back('"');
 }
 
+void appendNumber(std::string& json, std::uint64_t value) {
+  char digits[std::numeric_limits<std::uint64_t>::digits10 + 1];
+  json.append(digits, std::to_chars(digits, std::end(digits), value).ptr);
+}
+
 // The labels in the order of their first mention, as JSON text (one string is far quicker to
-// hand over than thousands of objects): [{name (the bytes kelm matches, see appendJsonBytes),
+// hand over than thousands of objects): [{name (the bytes kelm matches, see appendJson),
 // definitions: [[line, isData (0 or 1), address]] in source order, winning (the index of the
 // one the jumps use, or -1), uses: [line]}].
 std::string labelsJson(const std::vector<LabelDetail>& labels) {
   std::string json = "[";
-  const auto number = [&](std::uint64_t value) {
-    char digits[std::numeric_limits<std::uint64_t>::digits10 + 1];
-    json.append(digits, std::to_chars(digits, std::end(digits), value).ptr);
-  };
+  const auto number = [&](std::uint64_t value) { appendNumber(json, value); };
   for (const LabelDetail& label : labels) {
     json += json.size() > 1 ? ",{\"name\":" : "{\"name\":";
-    appendJsonBytes(json, label.name);
+    appendJson(json, label.name, Form::bytes);
     json += ",\"definitions\":[";
     for (std::size_t at = 0; at < label.definitions.size(); ++at) {
       const LabelDefinition& definition = label.definitions[at];
@@ -171,6 +181,64 @@ std::string labelsJson(const std::vector<LabelDetail>& labels) {
   return json;
 }
 
+// kelm's errors with their meanings and hints, and the warnings, in line order (a line's
+// errors first), in `language`, as kelm-check tells them, as JSON text: [{severity ("error",
+// "warning" or "note"), code (of an error), name (of a warning), line, begin and end (byte
+// offsets into the line, where known), message, meaning (of an error), notes: [{line, begin,
+// end, message}]}].
+std::string diagnosticsJson(const Assembly& assembly, std::string_view source,
+                            check_texts::Language language) {
+  std::vector<SourceDiagnostic> errors = errorsOf(assembly, source, language);
+  std::vector<SourceDiagnostic> warnings = warningsOf(assembly, source, language);
+  std::vector<SourceDiagnostic> diagnostics;
+  diagnostics.reserve(errors.size() + warnings.size());
+  std::merge(std::make_move_iterator(errors.begin()), std::make_move_iterator(errors.end()),
+             std::make_move_iterator(warnings.begin()), std::make_move_iterator(warnings.end()),
+             std::back_inserter(diagnostics),
+             [](const SourceDiagnostic& a, const SourceDiagnostic& b) { return a.line < b.line; });
+  static constexpr std::array<std::string_view, 3> severities{"error", "warning", "note"};
+  std::string json = "[";
+  const auto place = [&](std::uint64_t line, const std::optional<ColumnRange>& columns) {
+    json += "\"line\":";
+    appendNumber(json, line);
+    if (columns) {
+      json += ",\"begin\":";
+      appendNumber(json, columns->begin);
+      json += ",\"end\":";
+      appendNumber(json, columns->end);
+    }
+  };
+  for (const SourceDiagnostic& diagnostic : diagnostics) {
+    json += json.size() > 1 ? ",{\"severity\":" : "{\"severity\":";
+    appendJson(json, severities[static_cast<std::size_t>(diagnostic.severity)], Form::text);
+    if (diagnostic.error) {
+      json += ",\"code\":";
+      appendNumber(json, static_cast<std::uint64_t>(*diagnostic.error));
+    }
+    if (diagnostic.warning) {
+      json += ",\"name\":";
+      appendJson(json, warningName(*diagnostic.warning), Form::text);
+    }
+    json.push_back(',');
+    place(diagnostic.line, diagnostic.columns);
+    json += ",\"message\":";
+    appendJson(json, diagnostic.message, Form::text);
+    json += ",\"meaning\":";
+    appendJson(json, diagnostic.meaning, Form::text);
+    json += ",\"notes\":[";
+    for (std::size_t at = 0; at < diagnostic.notes.size(); ++at) {
+      json += at == 0 ? "{" : ",{";
+      place(diagnostic.notes[at].line, diagnostic.notes[at].columns);
+      json += ",\"message\":";
+      appendJson(json, diagnostic.notes[at].message, Form::text);
+      json.push_back('}');
+    }
+    json += "]}";
+  }
+  json.push_back(']');
+  return json;
+}
+
 // The names of the outputs of `sourceName`: {listingName, imageName, reportName}, or null
 // for a name that is no plain file name.
 val outputNames(const std::string& sourceName) {
@@ -190,10 +258,11 @@ val outputNames(const std::string& sourceName) {
 // is true, dated `date` ({day, month, year, hour, minute, second}). Gives {status, console,
 // listingName, imageName, reportName, listing, image, report, errors}: kelm's console text,
 // exit status and outputs as it writes them (Uint8Arrays; null for an output it does not
-// write), and the errors (see errorsToJs); with `details`, also the labels (see labelsJson).
+// write), and the errors (see errorsToJs); with `details`, also the labels (see labelsJson)
+// and the diagnostics in `language`, "en" or "ru" (see diagnosticsJson).
 // A name that is no plain file name is refused: {refused: true}.
 val assemble(const std::string& sourceName, const val& source, bool listing, const val& date,
-             bool details) {
+             bool details, const std::string& language) {
   val result = val::object();
   if (!isPlainFileName(sourceName)) {
     result.set("refused", true);
@@ -214,11 +283,13 @@ val assemble(const std::string& sourceName, const val& source, bool listing, con
   Written outputs;
   val errors = val::array();
   std::string labels = "[]";
+  std::string diagnostics = "[]";
   try {
-    Assembly assembly = kelm::assemble(std::move(request));
+    Assembly assembly = kelm::assemble(request);
     errors = errorsToJs(assembly.errors);
     if (details) {
       labels = labelsJson(assembly.labels);
+      diagnostics = diagnosticsJson(assembly, request.source, check_texts::languageOf(language));
     }
     outputs = written(*names, assembly);
   } catch (const std::bad_alloc&) {
@@ -236,11 +307,12 @@ val assemble(const std::string& sourceName, const val& source, bool listing, con
   result.set("errors", errors);
   if (details) {
     result.set("labels", labels);
+    result.set("diagnostics", diagnostics);
   }
   return result;
 }
 
-// The texts of kelm's errors by code: {message, meanings: {en}}: kelm's message in UTF-8,
+// The texts of kelm's errors by code: {message, meanings: {en, ru}}: kelm's message in UTF-8,
 // without its trailing tabs, and its meaning.
 val errorTexts() {
   val texts = val::array();
@@ -248,7 +320,11 @@ val errorTexts() {
     std::string_view message = errorMessage(static_cast<ErrorCode>(code));
     message.remove_suffix(message.size() - (message.find_last_not_of('\t') + 1));
     val meanings = val::object();
-    meanings.set("en", std::string(check_texts::meaningOf(static_cast<ErrorCode>(code))));
+    for (const auto& [key, language] : {std::pair{"en", check_texts::Language::english},
+                                        std::pair{"ru", check_texts::Language::russian}}) {
+      meanings.set(key,
+                   std::string(check_texts::meaningOf(static_cast<ErrorCode>(code), language)));
+    }
     val entry = val::object();
     entry.set("message", utf8FromCp866(message));
     entry.set("meanings", meanings);
