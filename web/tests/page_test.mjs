@@ -448,13 +448,15 @@ check(
 );
 check("the tab counts them", (await page.textContent("#tab-errors")) === "Errors (5)");
 // The hint of the missing label names the label of a similar name, and where it stands.
-const missingLabel = page.locator("#error-list li >> nth=4");
+const hints = await page.$$eval("#error-list > li:nth-child(5) .hint", (notes) => notes.map((n) => n.textContent));
 check(
   "a missing label's hint names the similar label",
-  (await missingLabel.locator(".hint").textContent()) === "line 24: did you mean 'loop'?",
-  await missingLabel.locator(".hint").textContent(),
+  hints.join() === "line 24: did you mean 'loop'?",
+  hints.join(" | "),
 );
-await missingLabel.locator(".hint button").click();
+if (hints.length > 0) {
+  await page.click("#error-list > li:nth-child(5) .hint button");
+}
 check("clicking the hint's line selects it", (await activeLine(page)) === "loop:   inc ia");
 // Marked where the error is: the bad number, not its whole line.
 const markedRanges = await page.$$eval("#editor .cm-lintRange-error", (ranges) => ranges.map((r) => r.textContent));
