@@ -260,7 +260,7 @@ function showMarkers(diagnostics) {
       severity: severity === "note" ? "info" : severity,
       message: [
         meaning ? `${message} (${meaning})` : message,
-        ...notes.map((note) => (note.line === undefined ? note.message : `${texts.line(note.line)}: ${note.message}`)),
+        ...notes.map((note) => `${texts.line(note.line)}: ${note.message}`),
       ].join("\n"),
     }));
   editor.dispatch(setDiagnostics(editor.state, markers));
@@ -299,7 +299,8 @@ function showLazyViews() {
       element("symbol-list").replaceChildren(...table);
     },
     image: () => element("image").replaceChildren(...imageView(texts, latest?.image ?? null)),
-    help: () => element("help").replaceChildren(...(tables ? helpView(texts, tables.statements) : [])),
+    help: () =>
+      element("help").replaceChildren(...(tables ? helpView(texts, tables.statements) : [])),
   };
   for (const [id, show] of Object.entries(views)) {
     const key = id === "help" ? tables : latest;
@@ -379,7 +380,9 @@ function fillPrintCopies() {
   element("print-listing").textContent = listingView.state.doc.toString();
 }
 window.addEventListener("beforeprint", fillPrintCopies);
-window.matchMedia("print").addEventListener("change", (query) => query.matches && fillPrintCopies());
+window
+  .matchMedia("print")
+  .addEventListener("change", (query) => query.matches && fillPrintCopies());
 
 // --- Assembling ----------------------------------------------------------------------------
 
@@ -586,7 +589,9 @@ function holdsOwnWork() {
   const text = editor.state.doc.toString();
   return (
     text.trim() !== "" &&
-    !examples.some((example) => decodeSourceFile(example.bytes).text.replace(/\r\n/g, "\n") === text)
+    !examples.some(
+      (example) => decodeSourceFile(example.bytes).text.replace(/\r\n/g, "\n") === text,
+    )
   );
 }
 
@@ -678,7 +683,11 @@ function sameProgram(a, b) {
     return false;
   }
   if (a.bytes || b.bytes) {
-    return Boolean(a.bytes && b.bytes) && a.bytes.length === b.bytes.length && a.bytes.every((byte, i) => byte === b.bytes[i]);
+    return (
+      Boolean(a.bytes && b.bytes) &&
+      a.bytes.length === b.bytes.length &&
+      a.bytes.every((byte, i) => byte === b.bytes[i])
+    );
   }
   return a.text === b.text;
 }
@@ -737,8 +746,9 @@ if (shared?.broken) {
   consoleText.textContent = texts.badLink;
 }
 if (embedded) {
-  const program = shared.program ?? (shared.broken ? null : examples[0] && { name: examples[0].name, bytes: examples[0].bytes });
-  openProgram(program ?? { name: "prog.asm", text: "" });
+  // Without a program in the link: the first example.
+  const first = examples[0] && { name: examples[0].name, bytes: examples[0].bytes };
+  openProgram(shared.program ?? ((!shared.broken && first) || { name: "prog.asm", text: "" }));
 } else if (shared?.program) {
   openShared(shared.program);
 } else if (stored === null && examples.length > 0) {

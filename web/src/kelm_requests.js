@@ -37,7 +37,11 @@ export function answer(module, request) {
 function labelsFromJson(json) {
   return JSON.parse(json).map(({ name, definitions, winning, uses }) => ({
     name: Uint8Array.from(name, (character) => character.charCodeAt(0)),
-    definitions: definitions.map(([line, isData, address]) => ({ line, isData: isData === 1, address })),
+    definitions: definitions.map(([line, isData, address]) => ({
+      line,
+      isData: isData === 1,
+      address,
+    })),
     winning,
     uses,
   }));

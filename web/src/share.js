@@ -37,7 +37,8 @@ export function readFragment(fragment) {
   for (const part of fragment.replace(/^#/, "").split("&")) {
     if (part) {
       const equals = part.indexOf("=");
-      fields.set(equals < 0 ? part : part.slice(0, equals), equals < 0 ? "" : part.slice(equals + 1));
+      const key = equals < 0 ? part : part.slice(0, equals);
+      fields.set(key, equals < 0 ? "" : part.slice(equals + 1));
     }
   }
   const embed = fields.has("embed");
@@ -58,7 +59,8 @@ export function readFragment(fragment) {
   } catch {
     unpacked = null;
   }
-  if (unpacked === null || (unpacked === "" && packed !== LZString.compressToEncodedURIComponent(""))) {
+  const empty = LZString.compressToEncodedURIComponent("");
+  if (unpacked === null || (unpacked === "" && packed !== empty)) {
     return { embed, broken: true };
   }
   if (fields.has("code")) {

@@ -691,6 +691,12 @@ check(
   playgroundLink.slice(0, 80),
 );
 check("the embedded page keeps nothing", (await embedded.evaluate(() => localStorage.length)) === 0);
+const embeddedAlone = await openPage(embedContext, origin + "/#embed");
+check(
+  "embedded without a program, the page opens the first example",
+  (await embeddedAlone.inputValue("#name")) === "first.asm" &&
+    (await editorLines(embeddedAlone, "listing"))[2] === "Файл:first.lst",
+);
 
 // In Russian when the browser prefers it; the switch changes it.
 const russianPage = await openPage(await freshContext({ locale: "ru-RU" }));
