@@ -73,6 +73,8 @@ function applyLanguage() {
     node.setAttribute("aria-label", texts[node.dataset.label]);
   }
   element("language").value = languageCode;
+  editor.contentDOM.setAttribute("aria-label", texts.source);
+  listingView.contentDOM.setAttribute("aria-label", texts.listingTab);
 }
 
 // --- The editor ---------------------------------------------------------------------------
@@ -110,7 +112,6 @@ const editor = new EditorView({
           assembleSoon();
         }
       }),
-      EditorView.contentAttributes.of({ "aria-label": "Source" }),
     ],
   }),
 });
@@ -157,7 +158,6 @@ const listingView = new EditorView({
       // The listing's lines end in CR LF.
       EditorState.lineSeparator.of("\r\n"),
       EditorState.tabSize.of(8),
-      EditorView.contentAttributes.of({ "aria-label": "Listing" }),
       keymap.of([
         {
           key: "Enter",

@@ -704,7 +704,8 @@ check(
   "the interface is Russian when the browser prefers Russian",
   (await russianPage.textContent("#tab-listing")) === "Листинг" &&
     (await russianPage.getAttribute("html", "lang")) === "ru" &&
-    (await russianPage.textContent("#open")) === "Открыть .asm…",
+    (await russianPage.textContent("#open")) === "Открыть .asm…" &&
+    (await russianPage.getAttribute("#editor .cm-content", "aria-label")) === "Исходный текст",
 );
 await russianPage.click("#tab-image");
 check(
