@@ -25,6 +25,9 @@ export function answer(module, request) {
   const started = performance.now();
   const result = module.assemble(request.name, source, true, request.date, true, request.language);
   result.milliseconds = performance.now() - started;
+  if (result.errors !== undefined) {
+    result.errors = JSON.parse(result.errors);
+  }
   if (result.labels !== undefined) {
     result.labels = labelsFromJson(result.labels);
     result.diagnostics = JSON.parse(result.diagnostics);

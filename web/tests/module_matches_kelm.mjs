@@ -61,6 +61,7 @@ for (const source of [...fixtureSources(root), ...overTheSource]) {
     const native = runNative(kelm, source.name, source.bytes, listing);
     const date = (native.listing && listingDate(native.listing)) ?? fallbackDate;
     const web = module.assemble(source.name, new Uint8Array(source.bytes), listing, date, listing, "en");
+    web.errors = JSON.parse(web.errors);
     const problems = errorProblems(native, web.errors);
     if (listing) {
       // The diagnostics the page lists hold the same errors, with the warnings among them.

@@ -52,11 +52,6 @@ val bytesOrNull(const std::optional<std::string>& bytes) {
   return bytes ? bytesToJs(*bytes) : val::null();
 }
 
-// A line number as JavaScript holds it, exactly up to 2^53.
-double lineNumber(std::uint64_t line) {
-  return static_cast<double>(line);
-}
-
 // A name the page may give: a file name, not a path.
 bool isPlainFileName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." &&
@@ -101,22 +96,6 @@ Written written(const CommandLine& names, Assembly& assembly) {
   return result;
 }
 
-// The errors in line order: {line, code}, with {begin, end} where the line's bytes show it.
-val errorsToJs(const std::vector<AssemblyError>& errors) {
-  val list = val::array();
-  for (const AssemblyError& error : errors) {
-    val entry = val::object();
-    entry.set("line", lineNumber(error.line));
-    entry.set("code", static_cast<int>(error.code));
-    if (error.columns) {
-      entry.set("begin", error.columns->begin);
-      entry.set("end", error.columns->end);
-    }
-    list.call<void>("push", entry);
-  }
-  return list;
-}
-
 // A string as a JSON string. Of `Form::bytes`, each byte is one character (U+0000 to U+00FF),
 // whatever the bytes' encoding: the page decodes a label's name as it decodes the source. Of
 // `Form::text`, the UTF-8 text stays as it is.
@@ -143,10 +122,31 @@ void appendNumber(std::string& json, std::uint64_t value) {
   json.append(digits, std::to_chars(digits, std::end(digits), value).ptr);
 }
 
-// The labels in the order of their first mention, as JSON text (one string is far quicker to
-// hand over than thousands of objects): [{name (the bytes kelm matches, see appendJson),
-// definitions: [[line, isData (0 or 1), address]] in source order, winning (the index of the
-// one the jumps use, or -1), uses: [line]}].
+// The errors in line order, as JSON text: [{line, code}], with begin and end (byte offsets
+// into the line) where the line's bytes show the error.
+std::string errorsJson(const std::vector<AssemblyError>& errors) {
+  std::string json = "[";
+  for (const AssemblyError& error : errors) {
+    json += json.size() > 1 ? ",{\"line\":" : "{\"line\":";
+    appendNumber(json, error.line);
+    json += ",\"code\":";
+    appendNumber(json, static_cast<std::uint64_t>(error.code));
+    if (error.columns) {
+      json += ",\"begin\":";
+      appendNumber(json, error.columns->begin);
+      json += ",\"end\":";
+      appendNumber(json, error.columns->end);
+    }
+    json.push_back('}');
+  }
+  json.push_back(']');
+  return json;
+}
+
+// The labels in the order of their first mention, as JSON text (as the errors and the
+// diagnostics: one string is far quicker to hand over than thousands of objects): [{name (the bytes
+// kelm matches, see appendJson), definitions: [[line, isData (0 or 1), address]] in source order,
+// winning (the index of the one the jumps use, or -1), uses: [line]}].
 std::string labelsJson(const std::vector<LabelDetail>& labels) {
   std::string json = "[";
   const auto number = [&](std::uint64_t value) { appendNumber(json, value); };
@@ -258,7 +258,7 @@ val outputNames(const std::string& sourceName) {
 // is true, dated `date` ({day, month, year, hour, minute, second}). Gives {status, console,
 // listingName, imageName, reportName, listing, image, report, errors}: kelm's console text,
 // exit status and outputs as it writes them (Uint8Arrays; null for an output it does not
-// write), and the errors (see errorsToJs); with `details`, also the labels (see labelsJson)
+// write), and the errors (see errorsJson); with `details`, also the labels (see labelsJson)
 // and the diagnostics in `language`, "en" or "ru" (see diagnosticsJson).
 // A name that is no plain file name is refused: {refused: true}.
 val assemble(const std::string& sourceName, const val& source, bool listing, const val& date,
@@ -281,12 +281,12 @@ val assemble(const std::string& sourceName, const val& source, bool listing, con
                   date["hour"].as<int>(), date["minute"].as<int>(), date["second"].as<int>()};
   request.details = details;
   Written outputs;
-  val errors = val::array();
+  std::string errors = "[]";
   std::string labels = "[]";
   std::string diagnostics = "[]";
   try {
     Assembly assembly = kelm::assemble(request);
-    errors = errorsToJs(assembly.errors);
+    errors = errorsJson(assembly.errors);
     if (details) {
       labels = labelsJson(assembly.labels);
       diagnostics = diagnosticsJson(assembly, request.source, check_texts::languageOf(language));
