@@ -10,7 +10,7 @@ import { lintGutter, setDiagnostics } from "@codemirror/lint";
 
 import examples from "kelm-examples";
 import { columnOfByte, decodeAs, decodeCp866, decodeSourceFile } from "./cp866.js";
-import { answer, transferables } from "./kelm_requests.js";
+import { answer } from "./kelm_requests.js";
 import { kelmLanguage } from "./kelm_language.js";
 import { readableListing, sourceLineOfListingRow } from "./outputs.js";
 import { readFragment, shareFragment } from "./share.js";
@@ -245,7 +245,17 @@ function describedErrors(result) {
       notes: [],
     }));
   }
-  return (result.diagnostics ?? []).map((diagnostic) => ({
+  // Until the diagnostics come: the errors, with the texts of their codes.
+  const diagnostics =
+    result.diagnostics ??
+    (result.errors ?? []).map((error) => ({
+      ...error,
+      severity: "error",
+      message: tables?.errorTexts[error.code].message ?? String(error.code),
+      meaning: tables?.errorTexts[error.code].meanings[languageCode] ?? "",
+      notes: [],
+    }));
+  return diagnostics.map((diagnostic) => ({
     ...diagnostic,
     ...placeOf(diagnostic.line, diagnostic.begin, diagnostic.end),
   }));
@@ -402,16 +412,28 @@ function startKelm(onAnswer) {
       script.onerror = () => reject(new Error("kelm_web.js"));
       document.head.append(script);
     });
+    const failed = (id, key, error) => {
+      module = null;
+      onAnswer({ id, [key]: String(error?.message ?? error) });
+    };
     return (request) => {
       setTimeout(async () => {
         try {
           await loaded;
           module ??= window.createKelm();
-          const result = answer(await module, request);
-          onAnswer(structuredClone(result, { transfer: transferables(result) }));
+          const [result, diagnose] = answer(await module, request);
+          onAnswer({ id: request.id, ...result });
+          if (diagnose) {
+            setTimeout(() => {
+              try {
+                onAnswer({ id: request.id, ...diagnose() });
+              } catch (error) {
+                failed(request.id, "diagnosticsFailure", error);
+              }
+            });
+          }
         } catch (error) {
-          module = null;
-          onAnswer({ failure: String(error?.message ?? error) });
+          failed(request.id, "failure", error);
         }
       });
     };
@@ -423,6 +445,7 @@ let timer = null;
 let inFlight = false;
 let wanted = false;
 let runs = 0;
+let requests = 0;
 let sentAt = 0;
 
 function setStatus(state, text) {
@@ -454,6 +477,7 @@ function send() {
   inFlight = true;
   setStatus("running", texts.assembling);
   const request = {
+    id: ++requests,
     kind: "assemble",
     name: nameInput.value,
     date: localDate(),
@@ -540,6 +564,19 @@ function onAnswer(data) {
     showResult();
     return;
   }
+  // The second answer to the run shown: its diagnostics (or the errors alone, when the module
+  // stopped making them). That of an earlier run is of no use.
+  if (data.diagnostics !== undefined || data.diagnosticsFailure !== undefined) {
+    if (latest !== null && data.id === latest.id) {
+      latest.diagnostics = data.diagnostics;
+      latest.diagnosing = false;
+      showResult();
+      if (timer === null && !inFlight) {
+        setStatus("idle", lastStatus());
+      }
+    }
+    return;
+  }
   inFlight = false;
   const roundTrip = performance.now() - sentAt;
   if (wanted) {
@@ -572,7 +609,8 @@ function onAnswer(data) {
     statusBar.dataset.roundTrip = roundTrip.toFixed(1);
     statusBar.dataset.shown = (performance.now() - sentAt).toFixed(1);
   }
-  setStatus("idle", lastStatus());
+  // Idle once the diagnostics are shown too.
+  setStatus(latest?.diagnosing ? "checking" : "idle", lastStatus());
 }
 
 nameInput.addEventListener("input", assembleSoon);

@@ -60,12 +60,13 @@ for (const source of [...fixtureSources(root), ...overTheSource]) {
   for (const listing of [true, false]) {
     const native = runNative(kelm, source.name, source.bytes, listing);
     const date = (native.listing && listingDate(native.listing)) ?? fallbackDate;
-    const web = module.assemble(source.name, new Uint8Array(source.bytes), listing, date, listing, "en");
+    const bytes = new Uint8Array(source.bytes);
+    const web = module.assemble(source.name, bytes, listing, date, listing);
     web.errors = JSON.parse(web.errors);
     const problems = errorProblems(native, web.errors);
     if (listing) {
       // The diagnostics the page lists hold the same errors, with the warnings among them.
-      const told = JSON.parse(web.diagnostics).filter((d) => d.severity === "error");
+      const told = JSON.parse(module.diagnostics(bytes, "en")).filter((d) => d.severity === "error");
       const key = (errors) => errors.map((e) => `${e.line}:${e.code}`).join(" ");
       if (key(told) !== key(web.errors)) {
         problems.push(`diagnostics: errors ${key(told).slice(0, 80)}, expected ${key(web.errors).slice(0, 80)}`);

@@ -258,11 +258,10 @@ val outputNames(const std::string& sourceName) {
 // is true, dated `date` ({day, month, year, hour, minute, second}). Gives {status, console,
 // listingName, imageName, reportName, listing, image, report, errors}: kelm's console text,
 // exit status and outputs as it writes them (Uint8Arrays; null for an output it does not
-// write), and the errors (see errorsJson); with `details`, also the labels (see labelsJson)
-// and the diagnostics in `language`, "en" or "ru" (see diagnosticsJson).
+// write), and the errors (see errorsJson); with `details`, also the labels (see labelsJson).
 // A name that is no plain file name is refused: {refused: true}.
 val assemble(const std::string& sourceName, const val& source, bool listing, const val& date,
-             bool details, const std::string& language) {
+             bool details) {
   val result = val::object();
   if (!isPlainFileName(sourceName)) {
     result.set("refused", true);
@@ -283,13 +282,11 @@ val assemble(const std::string& sourceName, const val& source, bool listing, con
   Written outputs;
   std::string errors = "[]";
   std::string labels = "[]";
-  std::string diagnostics = "[]";
   try {
     Assembly assembly = kelm::assemble(request);
     errors = errorsJson(assembly.errors);
     if (details) {
       labels = labelsJson(assembly.labels);
-      diagnostics = diagnosticsJson(assembly, request.source, check_texts::languageOf(language));
     }
     outputs = written(*names, assembly);
   } catch (const std::bad_alloc&) {
@@ -307,9 +304,23 @@ val assemble(const std::string& sourceName, const val& source, bool listing, con
   result.set("errors", errors);
   if (details) {
     result.set("labels", labels);
-    result.set("diagnostics", diagnostics);
   }
   return result;
+}
+
+// The diagnostics of `source` (a Uint8Array) in `language`, "en" or "ru": kelm's errors with
+// their meanings and hints, and the warnings (see diagnosticsJson); "[]" when memory runs out.
+// Apart from assemble(), so that the page shows a run before they are made.
+std::string diagnostics(const val& source, const std::string& language) {
+  try {
+    AssemblyRequest request;
+    request.source = bytesFromJs(source);
+    request.details = true;
+    const Assembly assembly = kelm::assemble(request);
+    return diagnosticsJson(assembly, request.source, check_texts::languageOf(language));
+  } catch (const std::bad_alloc&) {
+    return "[]";
+  }
 }
 
 // The texts of kelm's errors by code: {message, meanings: {en, ru}}: kelm's message in UTF-8,
@@ -370,6 +381,7 @@ val statements() {
 EMSCRIPTEN_BINDINGS(kelm) {
   emscripten::function("assemble", &assemble);
   emscripten::function("statements", &statements);
+  emscripten::function("diagnostics", &diagnostics);
   emscripten::function("errorTexts", &errorTexts);
   emscripten::function("outputNames", &outputNames);
 }
