@@ -381,6 +381,22 @@ await checkDownloads(page, "opened UTF-8 file", utf8Native, {
   image: "lab3.bin",
   report: "lab3.err",
 });
+// Shared, the file goes as its bytes (its label in UTF-8): the listing from the link is the
+// executable's from its second line on (the first holds the date).
+await page.click("#share");
+await page.waitForFunction(() => document.getElementById("link-text").textContent !== "");
+const fileLink = await page.inputValue("#link");
+check("a file opened and not edited is shared as its bytes", new URL(fileLink).hash.includes("&bytes="));
+const fileVisitor = await openPage(await freshContext(), fileLink);
+const sharedListing = await downloaded(fileVisitor, "#download-listing");
+const afterTitle = (bytes) => bytes.subarray(bytes.indexOf(0x0a) + 1);
+check(
+  "the listing of a shared file is the executable's, byte for byte",
+  sharedListing.name === "lab3.lst" &&
+    firstDifference(afterTitle(utf8Native.listing), afterTitle(sharedListing.bytes)) === null,
+  firstDifference(afterTitle(utf8Native.listing), afterTitle(sharedListing.bytes)),
+);
+await fileVisitor.context().close();
 await page.click("#tab-symbols");
 check(
   "a label's name is shown as the file's text shows it",
