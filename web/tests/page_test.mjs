@@ -698,6 +698,15 @@ check(
     !(await visible("#console")) &&
     !(await visible("#status")),
 );
+const inFrame = await embedded.evaluate(() =>
+  ["#editor", "#listing"].map((pane) => document.querySelector(pane).getBoundingClientRect().bottom),
+);
+check(
+  "the editor and the listing fit the frame",
+  inFrame.every((bottom) => bottom <= 500) &&
+    (await embedded.evaluate(() => document.documentElement.scrollHeight)) <= 500,
+  JSON.stringify(inFrame),
+);
 const playgroundLink = await embedded.getAttribute("#open-in-playground", "href");
 check(
   "its link opens the program in the playground",
