@@ -126,6 +126,20 @@ TEST(CheckE2eTest, ReadmesProblemMatcherReadsTheErrorLines) {
       << "the problem matcher of " << kExtension << " differs from the README's";
 }
 
+// The README and the manual page show the example's check as kelm-check prints it.
+TEST(CheckE2eTest, ReadmeAndManualShowTheRealOutput) {
+  const test::TempDirectory work;
+  fs::copy_file(kExamples / "errors.asm", work.path() / "errors.asm");
+  const ProcessResult result = runProcess(kCheck, {"errors.asm"}, work.path(), {});
+  ASSERT_FALSE(result.stdoutBytes.empty());
+  EXPECT_NE(contentsOf(kReadme).find("```\n" + result.stdoutBytes + "```\n"), std::string::npos)
+      << kReadme;
+  EXPECT_NE(contentsOf(KELM_CHECK_MANUAL)
+                .find("$ kelm\\-check errors.asm\n" + result.stdoutBytes + ".fi\n"),
+            std::string::npos)
+      << KELM_CHECK_MANUAL;
+}
+
 // The README's Makefile rebuilds after a failed check: the failed target is removed.
 TEST(CheckE2eTest, ReadmesMakefileChecksAgainAfterAFailure) {
   if (std::system("command -v make > /dev/null 2>&1") != 0) {
