@@ -60,6 +60,12 @@ std::string quoted(std::string_view text, Language language) {
                                        : "'" + std::string(text) + "'";
 }
 
+bool isJumpMnemonic(std::string_view statement) {
+  return std::any_of(jumpTable.begin(), jumpTable.end(), [&](const JumpDef& row) {
+    return row.mnemonic.substr(0, row.mnemonic.size() - 1) == statement;
+  });
+}
+
 // The statements of the table nearest to a bad one: those of its mnemonic when it has a
 // known one, at the least edit distance, at most four.
 std::vector<std::string_view> nearestStatements(std::string_view statement) {
@@ -135,6 +141,11 @@ class ErrorsBuilder {
         if (++badCommands_ > kHintedErrors) {
           return;
         }
+        if (isJumpMnemonic(text.substr(statement))) {
+          diagnostic.notes.push_back({line.number, diagnostic.columns,
+                                      say(Text::jumpWithoutLabel, {text.substr(statement)})});
+          return;
+        }
         std::string list;
         for (const std::string_view row : nearestStatements(text.substr(statement))) {
           list += (list.empty() ? "" : ", ") + quoted(row, language_);
@@ -159,6 +170,10 @@ class ErrorsBuilder {
         } else if (!line.hasLineEnd) {
           diagnostic.notes.push_back(
               {line.number, diagnostic.columns, say(Text::noFinalLineEnd, {})});
+        } else if (lookupInstruction(text.substr(statement)) ||
+                   lookupJump(text.substr(statement))) {
+          diagnostic.notes.push_back(
+              {line.number, diagnostic.columns, say(Text::statementOutsideCode, {})});
         }
         return;
       }

@@ -52,6 +52,10 @@ INSTANTIATE_TEST_SUITE_P(
         HintCase{"operands_swapped", "!codeseg\nadd ax,fx\n", 2,
                  "the table has: 'add fx,ax', 'add fx,bx'", 2},
         HintCase{"mnemonic_misspelt", "!codeseg\nrte\n", 2, "the table has: 'ret'", 2},
+        HintCase{"jump_without_its_label", "!codeseg\nloop: jne\n", 2,
+                 "a jump names the label it goes to: 'jne LABEL'", 2},
+        HintCase{"statement_before_the_code_section", "start: mov ax,ia\n!codeseg\n", 1,
+                 "a statement stands in a code section: is '!codeseg' missing before it?", 1},
         HintCase{"nothing_near", "!codeseg\nfrobnicate everything\n", 2, ""},
         HintCase{"no_final_line_end", "!codeseg\nnop\nret", 3,
                  "the file's last line has no line end, so kelm reads it outside the sections: "
