@@ -122,8 +122,17 @@ class WarningsBuilder {
   }
 
  private:
+  // The text `id` with the values, which may be the source's text, in UTF-8.
   std::string say(Text id, std::initializer_list<std::string_view> values) const {
-    return fillIn(check_texts::text(id, language_), values);
+    std::vector<std::string> shown;
+    shown.reserve(values.size());
+    for (const std::string_view value : values) {
+      shown.push_back(shownText(value));
+    }
+    const auto at = [&](std::size_t i) {
+      return i < shown.size() ? std::string_view(shown[i]) : "";
+    };
+    return fillIn(check_texts::text(id, language_), {at(0), at(1), at(2), at(3)});
   }
 
   SourceDiagnostic& warn(WarningKind kind, const SourceLine& line, ColumnRange columns,
