@@ -4,7 +4,8 @@
 // - it stands on a line of the source, in line order, as does every note;
 // - its columns lie in its line's raw bytes, not empty;
 // - its text, and every note's, is non-empty UTF-8 without a line end;
-// - a warning has its name, an error its code and meaning.
+// - a warning has its name, an error its code and meaning;
+// and the lines the analysis reads have the texts that kelm's reader gives them.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include "driver/source_lines.h"
 #include "driver/warnings.h"
 #include "invariant.h"
+#include "source/source_reader.h"
 
 namespace kelm::fuzz {
 namespace {
@@ -69,6 +71,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   request.details = true;
   const Assembly assembly = assemble(request);
   const SourceLines lines = sourceLinesOf(source);
+  AsmSourceReader reader(source);
+  std::string text;
+  for (const SourceLine& line : lines.lines) {
+    reader.readNormalised(text);
+    fuzz::check(line.text == text, "a line's text is the reader's");
+    fuzz::check(line.columns.size() == line.text.size(), "every character has its column");
+  }
+  fuzz::check(reader.atEnd(), "the lines end where the reader's do");
   for (const auto language : {check_texts::Language::english, check_texts::Language::russian}) {
     fuzz::checkDiagnostics(lines, warningsOf(assembly, source, language));
     fuzz::checkDiagnostics(lines, errorsOf(assembly, source, language));

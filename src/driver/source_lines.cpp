@@ -22,10 +22,12 @@ struct Filtered {
 
 // The reader's filter over one raw line: carriage returns dropped, blanks and tabs collapsed
 // into one blank and dropped at the start, ASCII capitals lowercased, a comment cut, a NUL
-// ending the text; a line without a line end gets the end-of-file mark at its end.
+// ending the text. A line without a line end gets the end-of-file mark at its end, unless a
+// comment ran to the end of the file or a NUL ended the text before it.
 Filtered filter(std::string_view raw, bool hasLineEnd) {
   Filtered line;
   bool inWord = false;
+  bool marked = !hasLineEnd;
   std::uint32_t at = 0;
   for (; at < raw.size(); ++at) {
     char c = raw[at];
@@ -33,6 +35,7 @@ Filtered filter(std::string_view raw, bool hasLineEnd) {
       continue;
     }
     if (c == ';' || c == '\0') {
+      marked = false;
       break;
     }
     if (c == ' ' || c == '\t') {
@@ -50,7 +53,7 @@ Filtered filter(std::string_view raw, bool hasLineEnd) {
     line.columns.push_back(at);
     inWord = true;
   }
-  if (!hasLineEnd) {
+  if (marked) {
     line.text += kEndOfFileMark;
     line.columns.push_back(static_cast<std::uint32_t>(raw.size()));
   }
