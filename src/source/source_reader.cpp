@@ -1,7 +1,6 @@
 #include "source/source_reader.h"
 
 #include <array>
-#include <functional>
 
 #include "source/normalise_line.h"
 
@@ -82,13 +81,6 @@ std::string_view SourceReader::keepLine(std::string_view text) {
   file_.overwrite(lineStart_, text, room);
   keptEnd_ = end;
   return {file_.text().data() + lineStart_, text.size()};
-}
-
-bool SourceReader::holds(std::string_view text) const {
-  const std::string_view source = file_.text();
-  const std::less_equal<const char*> notAfter;
-  return notAfter(source.data(), text.data()) &&
-         notAfter(text.data() + text.size(), source.data() + source.size());
 }
 
 void SourceReader::unreadLine() {
