@@ -24,7 +24,7 @@ void storeStatement(AsmState& state, CodeForm form, std::uint8_t opcode, std::ui
 
 }  // namespace
 
-void handleCodeLine(AsmState& state, const SourceReader& source, std::string_view line) {
+void handleCodeLine(AsmState& state, const AsmSourceReader& source, std::string_view line) {
   const std::uint64_t lineNumber = source.lineNumber();
   std::string_view statement = line;
   // The label is defined before the statement is looked at, so it stays when the

@@ -66,7 +66,7 @@ Outcome storeItem(AsmState& state, std::string_view item, std::uint64_t line) {
 
 }  // namespace
 
-void handleDataLine(AsmState& state, const SourceReader& source, std::string_view line) {
+void handleDataLine(AsmState& state, const AsmSourceReader& source, std::string_view line) {
   const std::uint64_t lineNumber = source.lineNumber();
   const std::uint16_t startAddress = state.dataCounter;
   const std::size_t blank = line.find(' ');
