@@ -209,17 +209,26 @@ int runCheckProgram(int argc, char** argv) {
     return std::fwrite(text.data(), 1, text.size(), stderr) == text.size() &&
            std::fflush(stderr) == 0;
   };
-  // Made before anything else, so that telling of a lack of memory needs none.
-  std::string outOfMemory;
   Language language = Language::english;
+  // Tells of a lack of memory without needing any: kelm's message converted a character at a
+  // time, each short enough to stay inside its string, then the meaning as it stands.
+  const auto tellOutOfMemory = [&] {
+    std::string_view message = texts::outOfMemory.view();
+    if (message.ends_with('\n')) {
+      message.remove_suffix(1);
+    }
+    for (std::size_t i = 0; i < message.size(); ++i) {
+      const std::string character = utf8FromCp866(message.substr(i, 1));
+      std::fwrite(character.data(), 1, character.size(), stderr);
+    }
+    const std::string_view meaning = check_texts::text(Text::outOfMemoryMeaning, language);
+    std::fwrite(" (", 1, 2, stderr);
+    std::fwrite(meaning.data(), 1, meaning.size(), stderr);
+    std::fwrite(")\n", 1, 2, stderr);
+    std::fflush(stderr);
+  };
   try {
     language = check_texts::languageOf(userLanguage());
-    outOfMemory =
-        shown(texts::outOfMemory, "", check_texts::text(Text::outOfMemoryMeaning, language));
-  } catch (const std::bad_alloc&) {
-    return kCheckFailed;
-  }
-  try {
     prepareProcess();
     const std::vector<std::string> names = commandLineArguments(argc, argv);
     const std::vector<std::string_view> arguments(names.begin(), names.end());
@@ -233,7 +242,7 @@ int runCheckProgram(int argc, char** argv) {
     const bool outWritten = writeConsole(out.str());
     return errWritten && outWritten ? status : kCheckFailed;
   } catch (const std::bad_alloc&) {
-    static_cast<void>(writeError(outOfMemory));
+    tellOutOfMemory();
     return kCheckFailed;
   }
 }
