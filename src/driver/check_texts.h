@@ -84,6 +84,10 @@ enum class Text : std::size_t {
   byteOrderMark,
   ctrlZBeforeLine,
   similarLabel,
+  jumpWithoutLabel,
+  statementOutsideCode,
+  commaInData,
+  hexPrefix,
   // The symbols listing of --symbols.
   symbolsHeader,
   symbolData,
@@ -118,7 +122,7 @@ inline constexpr std::array<Entry, static_cast<std::size_t>(Text::count)> table{
  "  -l, /l             write the listing NAME.lst as well\n"
  "  --format=FORMAT    text (the default), json or sarif\n"
  "  --symbols          list every label: its section, address, definitions and uses\n"
- "  -Wno-NAME          leave out the warning NAME (-WNAME takes it back)\n"
+ "  -Wno-NAME          leave out the warning NAME (-WNAME takes it back, -Wall all)\n"
  "  -Werror            count the warnings as errors for the exit status\n"
  "  --help             show this text and stop\n"
  "  --version          show the version and stop\n"
@@ -138,7 +142,7 @@ inline constexpr std::array<Entry, static_cast<std::size_t>(Text::count)> table{
  "  -l, /l             записать также листинг ИМЯ.lst\n"
  "  --format=ФОРМАТ    text (по умолчанию), json или sarif\n"
  "  --symbols          перечислить метки: секцию, адрес, определения и переходы к ним\n"
- "  -Wno-ИМЯ           не выдавать предупреждение ИМЯ (-WИМЯ возвращает его)\n"
+ "  -Wno-ИМЯ           не выдавать предупреждение ИМЯ (-WИМЯ возвращает, -Wall все)\n"
  "  -Werror            считать предупреждения ошибками для кода завершения\n"
  "  --help             показать этот текст и закончить\n"
  "  --version          показать версию и закончить\n"
@@ -315,6 +319,18 @@ inline constexpr std::array<Entry, static_cast<std::size_t>(Text::count)> table{
 {Text::similarLabel,
  "did you mean '%s'?",
  "может быть, имелась в виду «%s»?"},
+{Text::jumpWithoutLabel,
+ "a jump names the label it goes to: '%s LABEL'",
+ "переход называет метку, к которой он идёт: «%s МЕТКА»"},
+{Text::statementOutsideCode,
+ "a statement stands in a code section: is '!codeseg' missing before it?",
+ "команды стоят в секции кода: не пропущен ли перед ней «!codeseg»?"},
+{Text::commaInData,
+ "data items are separated by blanks, not by commas",
+ "элементы данных разделяются пробелами, а не запятыми"},
+{Text::hexPrefix,
+ "a hexadecimal number is written with the letter h behind it: %s",
+ "шестнадцатеричное число пишется с буквой h в конце: %s"},
 {Text::symbolsHeader,
  "%s: labels\n",
  "%s: метки\n"},

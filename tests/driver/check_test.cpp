@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/cp866_text.h"
+#include "driver/check_report.h"
 #include "driver/check_texts.h"
 #include "support/temp_directory.h"
 
@@ -156,6 +157,90 @@ TEST_F(CheckTest, WarningsAndTheirOptions) {
   out_.str("");
   EXPECT_EQ(checkOn({"prog.asm"}, {"-Werror", "-Wno-label-name", "-Wno-data-range"}), kCheckClean);
   EXPECT_EQ(out_.str(), name + ": no errors\n");
+}
+
+// Columns count characters: of a UTF-8 line its characters, of a code page 866 line its bytes.
+TEST_F(CheckTest, ColumnsInCharacters) {
+  writeSource("utf8.asm", asString(u8"!codeseg\nметка: jmp далеко\n"));
+  writeSource("cp866.asm", "!codeseg\n\xAC\xA5\xE2\xAA\xA0: jmp \xA4\xA0\xAB\xA5\xAA\xAE\n");
+  EXPECT_EQ(checkOn({"utf8.asm", "cp866.asm"}), kCheckFailed);
+  const std::string error = asString(u8":2:12: error: Метка отсутсвует (missing label)\n");
+  EXPECT_EQ(out_.str(), pathOf("utf8.asm") + error + pathOf("utf8.asm") + ": 1 error\n" +
+                            pathOf("cp866.asm") + error + pathOf("cp866.asm") + ": 1 error\n");
+}
+
+TEST_F(CheckTest, SymbolsWithTheirDefinitionsAndUses) {
+  writeSource("prog.asm", "!dataseg\nd 1\n!codeseg\nl: nop\nl: jmp l\njmp nowhere\n");
+  const std::string name = pathOf("prog.asm");
+  EXPECT_EQ(checkOn({"prog.asm"}, {"--symbols"}), kCheckFailed);
+  EXPECT_EQ(out_.str(), name +
+                            ":5:1: warning: the label 'l' is defined again: the jumps to it go "
+                            "to this later definition [-Wduplicate-label]\n" +
+                            name + ":4:1: note: 'l' was first defined here\n" + name +
+                            asString(u8":6:5: error: Метка отсутсвует (missing label)\n") + name +
+                            ": labels\n"
+                            "  d: data, address 0\n"
+                            "    defined at line 2\n"
+                            "    no jump to it\n"
+                            "  l: code, address 1\n"
+                            "    defined at line 4\n"
+                            "    defined at line 5 (the jumps use this one)\n"
+                            "    jumps from the lines: 5\n"
+                            "  nowhere: defined nowhere\n"
+                            "    jumps from the lines: 6\n" +
+                            name + ": 1 error, 1 warning\n");
+}
+
+TEST_F(CheckTest, JsonOfEachFile) {
+  writeSource("lab 1.asm", "!codeseg\njmp strat\nstart: ret\n");
+  EXPECT_EQ(checkOn({"lab 1.asm", "missing.asm"}, {"--format=json"}), kCheckFailed);
+  // The names as JSON strings: a Windows path's backslashes escaped.
+  const auto inJson = [](std::string text) {
+    for (std::size_t at = text.find('\\'); at != std::string::npos; at = text.find('\\', at + 2)) {
+      text.insert(at, 1, '\\');
+    }
+    return text;
+  };
+  const std::string name = inJson(pathOf("lab 1.asm"));
+  const std::string missing = inJson(pathOf("missing.asm"));
+  EXPECT_EQ(out_.str(),
+            "[\n{\"file\":\"" + name +
+                "\",\"outcome\":\"checked\",\"failedFile\":null,\"failure\":null,"
+                "\"status\":1,\"errors\":1,\"warnings\":0,\"diagnostics\":[{\"severity\":"
+                "\"error\",\"code\":\"E1\",\"line\":2,\"column\":5,\"endColumn\":10,"
+                "\"message\":\"" +
+                asString(u8"Метка отсутсвует") +
+                "\",\"meaning\":\"missing label\",\"notes\":[{\"line\":3,\"column\":1,"
+                "\"endColumn\":6,\"message\":\"did you mean 'start'?\"}]}]},\n"
+                "{\"file\":\"" +
+                missing + "\",\"outcome\":\"cannot-open\",\"failedFile\":\"" + missing +
+                "\",\"failure\":\"" + asString(u8"Невозмлжно открыть файл : ") + missing +
+                " (cannot open the file)\",\"status\":1,\"errors\":0,\"warnings\":0,"
+                "\"diagnostics\":[]}\n]\n");
+}
+
+// A SARIF location names its file as a URI reference.
+TEST(CheckSarifTest, FileNamesAsUris) {
+  struct Case {
+    std::string name;
+    std::string uri;
+  };
+  const Case cases[] = {
+      {"lab 1/prog.asm", "lab%201/prog.asm"},
+      {"/home/a b/p.asm", "file:///home/a%20b/p.asm"},
+      {"C:\\labs\\p.asm", "file:///C:/labs/p.asm"},
+      {asString(u8"лаба.asm"), "%D0%BB%D0%B0%D0%B1%D0%B0.asm"},
+      {"100%.asm", "100%25.asm"},
+  };
+  for (const Case& c : cases) {
+    FileCheck file;
+    file.sourceName = c.name;
+    file.assembled = true;
+    const std::string sarif = sarifReport(std::span(&file, 1), 0, Language::english);
+    EXPECT_NE(sarif.find("\"artifacts\":[{\"location\":{\"uri\":\"" + c.uri + "\"}}]"),
+              std::string::npos)
+        << c.name << ": " << sarif;
+  }
 }
 
 TEST_F(CheckTest, RussianTexts) {

@@ -52,6 +52,17 @@ INSTANTIATE_TEST_SUITE_P(
         HintCase{"operands_swapped", "!codeseg\nadd ax,fx\n", 2,
                  "the table has: 'add fx,ax', 'add fx,bx'", 2},
         HintCase{"mnemonic_misspelt", "!codeseg\nrte\n", 2, "the table has: 'ret'", 2},
+        HintCase{"jump_without_its_label", "!codeseg\nloop: jne\n", 2,
+                 "a jump names the label it goes to: 'jne LABEL'", 2},
+        HintCase{"statement_before_the_code_section", "start: mov ax,ia\n!codeseg\n", 1,
+                 "a statement stands in a code section: is '!codeseg' missing before it?", 1},
+        HintCase{"commas_between_items", "!dataseg\nx 1,2,3\n", 2,
+                 "data items are separated by blanks, not by commas", 2},
+        HintCase{"c_style_hexadecimal", "!dataseg\nx 1 0x1f\n", 2,
+                 "a hexadecimal number is written with the letter h behind it: 1fh", 2},
+        HintCase{"c_style_hexadecimal_letter_first", "!stackseg 0xff\n", 1,
+                 "a hexadecimal number is written with the letter h behind it: 0ffh", 1},
+        HintCase{"other_bad_number", "!dataseg\nx 12z\n", 2, ""},
         HintCase{"nothing_near", "!codeseg\nfrobnicate everything\n", 2, ""},
         HintCase{"no_final_line_end", "!codeseg\nnop\nret", 3,
                  "the file's last line has no line end, so kelm reads it outside the sections: "
@@ -61,6 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "the line begins with a byte-order mark (the bytes EF BB BF), which kelm reads "
                  "as text: save the file without it",
                  1},
+        HintCase{"byte_order_mark_in_the_code", "!codeseg\n\xEF\xBB\xBFnop\n", 2,
+                 "the line begins with a byte-order mark (the bytes EF BB BF), which kelm reads "
+                 "as text: save the file without it",
+                 2},
         HintCase{"ctrl_z_behind_the_line", "!codeseg\nnop\nret\x1A\n!endseg\n", 3,
                  "a Ctrl-Z behind this line ends the file, so this line is the last one and has "
                  "no line end",
