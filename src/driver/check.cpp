@@ -142,8 +142,7 @@ FileCheck checkFile(const std::string& sourceName, const CheckOptions& options, 
   const std::optional<CommandLine> commandLine = parseCommandLine(arguments);
   const RunResult result = runCommandLine(*commandLine, now, true);
   if (result.errors) {
-    // The details of the source as it was assembled, for the warnings and hints; the errors
-    // are the run's own.
+    // The details of the source as it was assembled, for the warnings and hints.
     AssemblyRequest request;
     request.sourceName = sourceName;
     if (std::optional<SourceFile> read = readSourceFile(sourceName)) {
@@ -152,7 +151,16 @@ FileCheck checkFile(const std::string& sourceName, const CheckOptions& options, 
     request.details = true;
     const std::string source = request.source;
     Assembly assembly = assemble(std::move(request));
-    assembly.errors = *result.errors;
+    // The errors are the run's; the assembly's own, with their columns, when they are the
+    // same errors (the source did not change between the two reads).
+    const bool sameErrors =
+        std::equal(assembly.errors.begin(), assembly.errors.end(), result.errors->begin(),
+                   result.errors->end(), [](const AssemblyError& a, const AssemblyError& b) {
+                     return a.line == b.line && a.code == b.code;
+                   });
+    if (!sameErrors) {
+      assembly.errors = *result.errors;
+    }
     file.assembled = true;
     addDiagnostics(file, assembly, source, options, language);
     if (options.symbols) {
