@@ -18,12 +18,20 @@
 
 namespace kelm {
 
-// Which file a name leads to: two names lead to the same file when these are equal.
+// A file kept open by the platform layer (defined by each platform that keeps one).
+struct HeldFile;
+
+// Which file a name leads to: two names lead to the same file when their device and file
+// are equal. `held`, when there is one, keeps the file open for as long as the identity is
+// kept, so that the file cannot go and its identity pass to another process's new file.
 struct FileIdentity {
   std::uint64_t device = 0;
   std::uint64_t file = 0;
+  std::shared_ptr<const HeldFile> held;
 
-  bool operator==(const FileIdentity&) const = default;
+  bool operator==(const FileIdentity& other) const {
+    return device == other.device && file == other.file;
+  }
 };
 
 struct SourceFile {
