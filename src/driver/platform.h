@@ -99,6 +99,17 @@ std::vector<std::string> commandLineArguments(int argc, char** argv);
 // Nothing else of the process is changed.
 void prepareProcess();
 
+// The console's streams.
+enum class ConsoleStream { output, error };
+
+// Names the message with which the process ends, with status 1, when it cannot go on and
+// has no other way to tell why: when memory has run out so far that not even the failure
+// can be reported (no exception can be made, and std::terminate() is called). The
+// temporary file of the output being written is removed first. Writing the message needs
+// no memory; it must stay valid for the whole run. Call it first, before anything may
+// allocate.
+void setLastWords(std::string_view message, ConsoleStream stream);
+
 // Writes console text (line ends as "\n"); false when it could not be written whole, as
 // on a full device or a closed standard output: the run then ends with status 1.
 [[nodiscard]] bool writeConsole(std::string_view text);

@@ -1,5 +1,6 @@
 #include "driver/program.h"
 
+#include <ios>
 #include <new>
 #include <sstream>
 #include <string>
@@ -14,6 +15,7 @@ namespace kelm {
 
 int runProgram(int argc, char** argv) {
   constexpr int kFailure = 1;
+  setLastWords(texts::outOfMemory.view(), ConsoleStream::output);
   try {
     prepareProcess();
     const std::vector<std::string> names = commandLineArguments(argc, argv);
@@ -26,6 +28,10 @@ int runProgram(int argc, char** argv) {
     // Messages that do not reach the console are a failure of the run.
     return writeConsole(console.str()) ? status : kFailure;
   } catch (const std::bad_alloc&) {
+    static_cast<void>(writeConsole(texts::outOfMemory.view()));
+    return kFailure;
+  } catch (const std::ios_base::failure&) {
+    // The console text is held in memory: its stream fails only when memory runs out.
     static_cast<void>(writeConsole(texts::outOfMemory.view()));
     return kFailure;
   }

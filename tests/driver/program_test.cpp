@@ -26,10 +26,15 @@ namespace {
 
 // How many allocations may still succeed; negative: all of them.
 std::atomic<long> allocationsLeft{-1};
+// Whether the allocations after the one that fails succeed again.
+std::atomic<bool> onlyOneFails{false};
 
 void* allocate(std::size_t size) {
   const long left = allocationsLeft.load();
   if (left == 0) {
+    if (onlyOneFails.load()) {
+      allocationsLeft.store(-1);
+    }
     throw std::bad_alloc();
   }
   if (left > 0) {
@@ -80,9 +85,9 @@ std::string undated(const std::string& listing) {
 }
 
 // Runs the program in a child process on prog.asm of `directory` with "/l", its
-// allocations failing from the one after the first `allocations`; then takes its outputs
-// out of the directory.
-Ending runWithAllocations(const fs::path& directory, long allocations) {
+// allocations failing from the one after the first `allocations` (only that one when
+// `onlyOne`); then takes its outputs out of the directory.
+Ending runWithAllocations(const fs::path& directory, long allocations, bool onlyOne = false) {
   const fs::path console = directory / "console";
   const pid_t child = ::fork();
   if (child == 0) {
@@ -94,6 +99,7 @@ Ending runWithAllocations(const fs::path& directory, long allocations) {
     char source[] = "prog.asm";
     char option[] = "/l";
     char* argv[] = {program, source, option, nullptr};
+    onlyOneFails.store(onlyOne);
     allocationsLeft.store(allocations);
     ::_exit(runProgram(3, argv));
   }
@@ -143,6 +149,40 @@ TEST(ProgramTest, RunsOutOfMemoryAnywhereGiveTheMessageAndStatus1) {
     }
   }
   EXPECT_GT(allocations, 10);
+}
+
+// One allocation fails, and the later ones succeed again: the run cannot go on either way
+// (not even when a stream has taken the failure for its own, as the console's does), or
+// comes to its usual end when the failing allocation could be done without.
+TEST(ProgramTest, RunsWithOneAllocationFailingEndAsUsualOrWithTheMessage) {
+  const test::TempDirectory temp;
+  std::ofstream(temp.path() / "prog.asm") << "!dataseg\nd 1 2\n!codeseg\nl: nop\njmp l\nfrob\n";
+  const Ending whole = runWithAllocations(temp.path(), -1);
+  ASSERT_TRUE(whole.exited);
+  long total = 0;
+  while (runWithAllocations(temp.path(), total).status != 0) {
+    ++total;
+  }
+  ASSERT_GT(total, 10);
+  for (long allocation = 0; allocation < total; ++allocation) {
+    const Ending ending = runWithAllocations(temp.path(), allocation, true);
+    ASSERT_TRUE(ending.exited) << "a crash when allocation " << allocation << " fails";
+    if (ending.status == 0) {
+      EXPECT_EQ(ending.console, whole.console) << allocation;
+      EXPECT_EQ(ending.files, whole.files) << allocation;
+      continue;
+    }
+    // The messages of the run so far may come first.
+    EXPECT_EQ(ending.status, 1) << allocation;
+    ASSERT_TRUE(ending.console.ends_with(texts::outOfMemory.view())) << allocation;
+    const std::string before =
+        ending.console.substr(0, ending.console.size() - texts::outOfMemory.view().size());
+    EXPECT_TRUE(whole.console.starts_with(before)) << allocation;
+    for (const auto& [name, bytes] : ending.files) {
+      EXPECT_EQ(bytes, whole.files.count(name) != 0 ? whole.files.at(name) : "(none)")
+          << name << " when allocation " << allocation << " fails";
+    }
+  }
 }
 
 }  // namespace
