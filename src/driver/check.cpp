@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <filesystem>
 #include <new>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -70,19 +68,22 @@ std::string consoleInUtf8(std::string_view console, const CommandLine& commandLi
 enum class StaleReport { none, removed, kept };
 
 // Removes the report of an earlier run when it is a regular file: not a symbolic link, a
-// directory or a device, and not the source itself, under this name or as a hard link.
+// directory or a device, and neither the source nor an output this run wrote, under its
+// name or through a link.
 StaleReport removeStaleReport(const CommandLine& commandLine) {
-  namespace fs = std::filesystem;
-  const fs::path report(commandLine.reportName);
-  std::error_code error;
-  if (fs::symlink_status(report, error).type() != fs::file_type::regular) {
-    return StaleReport::none;
+  std::vector<std::string> kept{commandLine.sourceName, commandLine.imageName};
+  if (commandLine.wantsListing()) {
+    kept.push_back(commandLine.listingName);
   }
-  const bool isSource = fs::equivalent(fs::path(commandLine.sourceName), report, error);
-  if (isSource || error) {
-    return StaleReport::none;
+  switch (removeFileUnlessKept(commandLine.reportName, kept)) {
+    case Removal::removed:
+      return StaleReport::removed;
+    case Removal::kept:
+      return StaleReport::kept;
+    case Removal::none:
+      break;
   }
-  return fs::remove(report, error) ? StaleReport::removed : StaleReport::kept;
+  return StaleReport::none;
 }
 
 int checkSource(std::span<const std::string_view> arguments, const CommandLine& commandLine,

@@ -81,6 +81,19 @@ class OutputFile : public ByteSink {
 std::unique_ptr<OutputFile> createOutputFile(const std::string& name,
                                              std::span<const FileIdentity> taken);
 
+// What became of a file to be removed.
+enum class Removal {
+  none,     // there was no such file, or not one to remove
+  removed,  // it is gone
+  kept,     // it could not be removed
+};
+
+// Removes the file `name` when it is a regular file (not a symbolic link, a directory, a
+// device or a pipe) and none of the files that the names `kept` lead to, links followed:
+// so that the source and the outputs a run has written stay, whatever the links between
+// their names.
+Removal removeFileUnlessKept(const std::string& name, std::span<const std::string> kept);
+
 // The current local date and time, for the listing's title.
 ListingDate localNow();
 
