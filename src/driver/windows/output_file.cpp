@@ -221,7 +221,9 @@ class WindowsOutputFile final : public OutputFile {
         return output;
       }
     }
-    if (!truncate(writable.get())) {
+    // Written in place instead: never a file that has another name as well (a hard link),
+    // which would change under that name too.
+    if (information->nNumberOfLinks != 1 || !truncate(writable.get())) {
       return nullptr;
     }
     return inPlace(std::move(writable), {identity}, true);
