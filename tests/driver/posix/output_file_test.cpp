@@ -1,10 +1,12 @@
 #include "driver/posix/output_file.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 
 #include <cerrno>
@@ -357,6 +359,36 @@ INSTANTIATE_TEST_SUITE_P(
                       NoTemporaryCase{"FileWithASecondName", true, true, false, false},
                       NoTemporaryCase{"AnothersFile", true, false, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Another user replaces root's file, which their group may not own: the group that the new
+// file has instead gains nothing.
+TEST(ReplacedGroupTest, NewFileInAnotherGroupGivesItsGroupNoRights) {
+  if (const std::string why = whyNoSecondUser(); !why.empty()) {
+    GTEST_SKIP() << why;
+  }
+  const test::TempDirectory temp;
+  ASSERT_EQ(::chmod(temp.path().c_str(), 0777), 0);
+  const fs::path image = temp.path() / "prog.bin";
+  std::ofstream(image) << "previous";
+  ASSERT_EQ(::chown(image.c_str(), 0, 0), 0);
+  ASSERT_EQ(::chmod(image.c_str(), 0666), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kNoGroup) != 0 || ::setuid(kNobody) != 0) {
+      ::_exit(2);
+    }
+    ::_exit(writeWith(image, "image") ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  struct stat written {};
+  ASSERT_EQ(::stat(image.c_str(), &written), 0);
+  EXPECT_EQ(test::contentsOf(image), "image");
+  EXPECT_EQ(written.st_uid, kNobody);
+  EXPECT_EQ(written.st_gid, kNoGroup);
+  EXPECT_EQ(written.st_mode & 07777, 0606u);
+}
 
 // The extended attributes of a file, with their values.
 std::map<std::string, std::string> attributesOf(const fs::path& path) {
