@@ -57,6 +57,16 @@ bool isTemporaryNameOf(const std::string& name, const std::string& output) {
 
 class InterruptionTest : public ::testing::TestWithParam<int> {
  protected:
+  void SetUp() override {
+    // A signal that is caught already (by a sanitizer's handler, as ASan's SIGSEGV) is left
+    // to its handler.
+    struct sigaction current {};
+    if (GetParam() != SIGKILL && ::sigaction(GetParam(), nullptr, &current) == 0 &&
+        ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL)) {
+      GTEST_SKIP() << "the signal is handled already in this build";
+    }
+  }
+
   test::TempDirectory temp_;
   const fs::path& directory_ = temp_.path();
 };
