@@ -202,24 +202,23 @@ TEST_F(OutputFileTest, PreviousFileStaysUntilTheOutputIsFinished) {
 
 // A file system gives a freed file's number to the next new file. The files the run has
 // taken stay in being for as long as it holds them, so that a file another process makes
-// meanwhile (the next run's output, here) is never taken for one of them.
+// meanwhile is never taken for one of them: here another run, of prog.a beside prog.asm,
+// writes its image between this run's listing and image.
 TEST_F(OutputFileTest, FilesTakenKeepTheirIdentityWhileTheRunHoldsThem) {
   std::vector<FileIdentity> taken{source_.identity};
   const fs::path listing = directory_ / "prog.lst";
+  const fs::path image = directory_ / "prog.bin";
   std::ofstream(listing) << "an earlier listing";
   ASSERT_TRUE(writeOutputFile(listing.string(), OutputBuffer::Form::text, taken,
                               [](OutputBuffer& out) { out.put("listing"); }));
   // The earlier listing is gone from the directory; the run still knows it.
-  for (int made = 0; made < 20; ++made) {
-    const fs::path other = directory_ / ("other" + std::to_string(made));
-    std::ofstream(other) << "another process's file";
-    struct stat status {};
-    ASSERT_EQ(::stat(other.c_str(), &status), 0);
-    const FileIdentity identity{static_cast<std::uint64_t>(status.st_dev),
-                                static_cast<std::uint64_t>(status.st_ino), nullptr};
-    EXPECT_EQ(std::find(taken.begin(), taken.end(), identity), taken.end())
-        << other << " is taken for a file of the run";
-  }
+  std::vector<FileIdentity> othersTaken;
+  ASSERT_TRUE(writeOutputFile(image.string(), OutputBuffer::Form::binary, othersTaken,
+                              [](OutputBuffer& out) { out.put("the other run's image"); }));
+  EXPECT_TRUE(writeOutputFile(image.string(), OutputBuffer::Form::binary, taken,
+                              [](OutputBuffer& out) { out.put("image"); }))
+      << "the other run's image is taken for this run's earlier listing";
+  EXPECT_EQ(contentsOf(image), "image");
 }
 
 // Which files a process has open.
