@@ -1,7 +1,6 @@
 #include "driver/check.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <new>
 #include <optional>
@@ -17,6 +16,7 @@
 #include "driver/command_line.h"
 #include "driver/diagnostics.h"
 #include "driver/platform.h"
+#include "driver/program.h"
 #include "driver/run.h"
 
 namespace kelm {
@@ -136,57 +136,14 @@ int check(std::span<const std::string_view> arguments, std::ostream& out, std::o
   }
 }
 
-namespace {
-
-// kelm-check's message for a lack of memory, shown() of kelm's, made without allocating
-// memory, which may have run out from the start: each byte of kelm's message is at most
-// three bytes of UTF-8, converted one at a time within a string's own storage.
-class OutOfMemoryMessage {
- public:
-  OutOfMemoryMessage() {
-    std::string_view message = texts::outOfMemory.view();
-    message.remove_suffix(message.ends_with('\n') ? 1 : 0);
-    const std::string_view pieces[] = {message, check_texts::outOfMemoryMeaning};
-    std::size_t piece = 0;
-    const std::string_view pattern = check_texts::consoleMessage;
-    for (std::size_t at = 0; at < pattern.size(); ++at) {
-      if (pattern.substr(at, 2) == "%s" && piece < std::size(pieces)) {
-        for (const char byte : pieces[piece]) {
-          append(piece == 0 ? utf8FromCp866(std::string_view(&byte, 1)) : std::string(1, byte));
-        }
-        ++piece;
-        ++at;
-      } else {
-        append(pattern.substr(at, 1));
-      }
-    }
-  }
-
-  std::string_view view() const { return {bytes_.data(), size_}; }
-
- private:
-  void append(std::string_view bytes) {
-    for (const char byte : bytes) {
-      bytes_[size_++] = byte;
-    }
-  }
-
-  std::array<char, texts::outOfMemory.view().size() * 3 + check_texts::consoleMessage.size() +
-                       check_texts::outOfMemoryMeaning.size()>
-      bytes_{};
-  std::size_t size_ = 0;
-};
-
-}  // namespace
-
 int runCheckProgram(int argc, char** argv) {
   const auto writeError = [](std::string_view text) {
     return std::fwrite(text.data(), 1, text.size(), stderr) == text.size() &&
            std::fflush(stderr) == 0;
   };
   // Made before anything else, so that telling of a lack of memory needs none.
-  static const OutOfMemoryMessage outOfMemory;
-  setLastWords(outOfMemory.view(), ConsoleStream::error);
+  const std::string_view outOfMemory = checkOutOfMemoryMessage();
+  setLastWords(outOfMemory, ConsoleStream::error);
   try {
     prepareProcess();
     const std::vector<std::string> names = commandLineArguments(argc, argv);
@@ -201,11 +158,11 @@ int runCheckProgram(int argc, char** argv) {
     const bool outWritten = writeConsole(out.str());
     return errWritten && outWritten ? status : kCheckFailed;
   } catch (const std::bad_alloc&) {
-    static_cast<void>(writeError(outOfMemory.view()));
+    static_cast<void>(writeError(outOfMemory));
     return kCheckFailed;
   } catch (const std::ios_base::failure&) {
     // The texts are held in memory: their streams fail only when memory runs out.
-    static_cast<void>(writeError(outOfMemory.view()));
+    static_cast<void>(writeError(outOfMemory));
     return kCheckFailed;
   }
 }
