@@ -61,13 +61,13 @@ TEST(ConcurrentRunsTest, RunsWhoseOutputsShareNamesAllSucceed) {
   std::ofstream(work.path() / "prog.a") << "!codeseg\nnop\nnop\nfrob\n";
   const pid_t other = ::fork();
   if (other == 0) {
-    ::_exit(runsThatFail(work.path(), "prog.a") == 0 ? 0 : 1);
+    ::_exit(std::min(runsThatFail(work.path(), "prog.a"), 100));
   }
   const int failedHere = runsThatFail(work.path(), "prog.asm");
   int status = -1;
   ASSERT_EQ(::waitpid(other, &status, 0), other);
   EXPECT_EQ(failedHere, 0) << "runs of prog.asm failed";
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "runs of prog.a failed";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "runs of prog.a failed: " << status;
 }
 
 }  // namespace

@@ -25,6 +25,8 @@ constexpr int kMostLinksFollowed = 40;
 constexpr std::size_t kMostNameKept = 128;
 // Attempts at a name for a temporary file, should earlier ones be taken.
 constexpr int kTemporaryNameAttempts = 100;
+// Attempts at opening a name whose file another process replaces meanwhile.
+constexpr int kLookAttempts = 8;
 // Attempts at reading a list or a value that another process changes meanwhile.
 constexpr int kReadAttempts = 8;
 
@@ -462,16 +464,23 @@ int createNewFileAt(int directory, const char* name) {
 std::unique_ptr<OutputFile> createOutputFile(const std::string& name,
                                              std::span<const FileIdentity> taken,
                                              const OutputFileCalls& calls) {
-  std::optional<Destination> destination = destinationOf(name);
-  if (!destination) {
-    return nullptr;
-  }
-  // Opening for writing neither creates nor changes the file: it shows whether the user
-  // may write it. It does not wait for a reader should the name be a pipe: a pipe nobody
-  // reads cannot be opened.
+  std::optional<Destination> destination;
   FileDescriptor existing;
   std::optional<struct stat> replaced;
-  if (const std::optional<struct stat> entry = destination->existing) {
+  // Another process may replace or remove the file between the look and the opening (a
+  // run of another source whose outputs share the names): the name is looked at again.
+  for (int attempt = 0;; ++attempt) {
+    if (attempt == kLookAttempts) {
+      return nullptr;
+    }
+    destination = destinationOf(name);
+    if (!destination) {
+      return nullptr;
+    }
+    const std::optional<struct stat> entry = destination->existing;
+    if (!entry) {
+      break;
+    }
     // Never a disk (a block device), a directory, one of the files taken, nor in a shared
     // directory a pipe or a file of another user than the user and the directory's owner.
     const bool planted = (S_ISFIFO(entry->st_mode) || S_ISREG(entry->st_mode)) &&
@@ -479,14 +488,25 @@ std::unique_ptr<OutputFile> createOutputFile(const std::string& name,
     if (S_ISBLK(entry->st_mode) || S_ISDIR(entry->st_mode) || isTaken(taken, *entry) || planted) {
       return nullptr;
     }
+    // Opening for writing neither creates nor changes the file: it shows whether the user
+    // may write it. It does not wait for a reader should the name be a pipe: a pipe nobody
+    // reads cannot be opened.
     existing = FileDescriptor(::openat(destination->directory.file.get(), destination->name.c_str(),
                                        O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
     struct stat status {};
-    if (!existing.isOpen() || ::fstat(existing.get(), &status) != 0 ||
-        identityOf(status) != identityOf(*entry)) {
+    if (!existing.isOpen()) {
+      if (errno == ENOENT || errno == ELOOP) {
+        continue;  // gone, or a link now
+      }
       return nullptr;
     }
-    replaced = status;
+    if (::fstat(existing.get(), &status) != 0) {
+      return nullptr;
+    }
+    if (identityOf(status) == identityOf(*entry)) {
+      replaced = status;
+      break;
+    }
   }
   auto output = std::make_unique<PosixOutputFile>(std::move(*destination), calls);
   if (replaced && !S_ISREG(replaced->st_mode)) {
