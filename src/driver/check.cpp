@@ -90,6 +90,8 @@ int checkSource(std::span<const std::string_view> arguments, const CommandLine& 
                 std::ostream& out, std::ostream& err, const std::function<ListingDate()>& now) {
   std::optional<std::vector<Diagnostic>> diagnostics;
   std::ostringstream console;
+  // A lack of memory while the console text grows must not cut it short unseen.
+  console.exceptions(std::ios::badbit);
   const int status = run(arguments, console, now,
                          [&](const AsmState& state) { diagnostics = diagnosticsOf(state); });
   err << consoleInUtf8(console.str(), commandLine, diagnostics ? diagnostics->size() : 0);
