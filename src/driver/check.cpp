@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <new>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -22,6 +20,7 @@
 #include "driver/command_line.h"
 #include "driver/hints.h"
 #include "driver/platform.h"
+#include "driver/program.h"
 #include "driver/run.h"
 #include "driver/source_lines.h"
 #include "driver/warnings.h"
@@ -62,19 +61,22 @@ std::string failureText(const RunOutcome& outcome, Language language) {
 enum class StaleReport { none, removed, kept };
 
 // Removes the report of an earlier run when it is a regular file: not a symbolic link, a
-// directory or a device, and not the source itself, under this name or as a hard link.
+// directory or a device, and neither the source nor an output this run wrote, under its
+// name or through a link.
 StaleReport removeStaleReport(const CommandLine& commandLine) {
-  namespace fs = std::filesystem;
-  const fs::path report(commandLine.reportName);
-  std::error_code error;
-  if (fs::symlink_status(report, error).type() != fs::file_type::regular) {
-    return StaleReport::none;
+  std::vector<std::string> kept{commandLine.sourceName, commandLine.imageName};
+  if (commandLine.wantsListing()) {
+    kept.push_back(commandLine.listingName);
   }
-  const bool isSource = fs::equivalent(fs::path(commandLine.sourceName), report, error);
-  if (isSource || error) {
-    return StaleReport::none;
+  switch (removeFileUnlessKept(commandLine.reportName, kept)) {
+    case Removal::removed:
+      return StaleReport::removed;
+    case Removal::kept:
+      return StaleReport::kept;
+    case Removal::none:
+      break;
   }
-  return fs::remove(report, error) ? StaleReport::removed : StaleReport::kept;
+  return StaleReport::none;
 }
 
 // The columns of the diagnostics counted in characters, as editors count them: in a line
@@ -255,26 +257,15 @@ int runCheckProgram(int argc, char** argv) {
     return std::fwrite(text.data(), 1, text.size(), stderr) == text.size() &&
            std::fflush(stderr) == 0;
   };
+  // Made before anything else, so that telling of a lack of memory needs none; in the
+  // user's language once it is known.
   Language language = Language::english;
-  // Tells of a lack of memory without needing any: kelm's message converted a character at a
-  // time, each short enough to stay inside its string, then the meaning as it stands.
-  const auto tellOutOfMemory = [&] {
-    std::string_view message = texts::outOfMemory.view();
-    if (message.ends_with('\n')) {
-      message.remove_suffix(1);
-    }
-    for (std::size_t i = 0; i < message.size(); ++i) {
-      const std::string character = utf8FromCp866(message.substr(i, 1));
-      std::fwrite(character.data(), 1, character.size(), stderr);
-    }
-    const std::string_view meaning = check_texts::text(Text::outOfMemoryMeaning, language);
-    std::fwrite(" (", 1, 2, stderr);
-    std::fwrite(meaning.data(), 1, meaning.size(), stderr);
-    std::fwrite(")\n", 1, 2, stderr);
-    std::fflush(stderr);
-  };
+  std::string_view outOfMemory = checkOutOfMemoryMessage(language);
+  setLastWords(outOfMemory, ConsoleStream::error);
   try {
     language = check_texts::languageOf(userLanguage());
+    outOfMemory = checkOutOfMemoryMessage(language);
+    setLastWords(outOfMemory, ConsoleStream::error);
     prepareProcess();
     const std::vector<std::string> names = commandLineArguments(argc, argv);
     const std::vector<std::string_view> arguments(names.begin(), names.end());
@@ -288,7 +279,11 @@ int runCheckProgram(int argc, char** argv) {
     const bool outWritten = writeConsole(out.str());
     return errWritten && outWritten ? status : kCheckFailed;
   } catch (const std::bad_alloc&) {
-    tellOutOfMemory();
+    static_cast<void>(writeError(outOfMemory));
+    return kCheckFailed;
+  } catch (const std::ios_base::failure&) {
+    // The texts are held in memory: their streams fail only when memory runs out.
+    static_cast<void>(writeError(outOfMemory));
     return kCheckFailed;
   }
 }
