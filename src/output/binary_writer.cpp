@@ -39,15 +39,17 @@ void putStatement(OutputBuffer& out, const CodeItem& item) {
 
 }  // namespace
 
-void writeBinary(AsmState& state, OutputBuffer& out) {
+void writeBinary(const AsmState& state, OutputBuffer& out) {
   putTaggedSize(out, kStackTag, state.stackSize);
   putTaggedSize(out, kDataTag, state.dataSize);
-  for (state.dataCursor.reset(); !state.dataCursor.atEnd(); state.dataCursor.step()) {
-    putByte(out, static_cast<std::uint16_t>(state.dataCursor.current()->value));
+  for (const DataByte* byte = state.dataBytes.first(); byte != nullptr;
+       byte = static_cast<const DataByte*>(byte->next)) {
+    putByte(out, static_cast<std::uint16_t>(byte->value));
   }
   putTaggedSize(out, kCodeTag, state.codeSize);
-  for (state.codeCursor.reset(); !state.codeCursor.atEnd(); state.codeCursor.step()) {
-    putStatement(out, *state.codeCursor.current());
+  for (const CodeItem* item = state.codeItems.first(); item != nullptr;
+       item = static_cast<const CodeItem*>(item->next)) {
+    putStatement(out, *item);
   }
 }
 

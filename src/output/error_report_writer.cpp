@@ -7,9 +7,10 @@
 
 namespace kelm {
 
-void writeErrorReport(AsmState& state, OutputBuffer& out) {
-  for (state.errorCursor.reset(); !state.errorCursor.atEnd(); state.errorCursor.step()) {
-    const ErrorEntry& error = *state.errorCursor.current();
+void writeErrorReport(const AsmState& state, OutputBuffer& out) {
+  for (const ErrorEntry* entry = state.errors.first(); entry != nullptr;
+       entry = static_cast<const ErrorEntry*>(entry->next)) {
+    const ErrorEntry& error = *entry;
     out.put(texts::reportLine);
     out.put(NumberText::decimal(error.line).view());
     out.put(' ');
