@@ -2,85 +2,53 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/cp866_from_utf8.h"
-#include "core/error_code.h"
+#include "driver/assembly.h"
 
 namespace kelm::lsp {
 
-// One of kelm's errors, at its line.
-struct SourceError {
-  std::uint64_t line;
-  ErrorCode code;
-};
-
-// What a source line assembled to: a code statement or data bytes.
-struct LineFacts {
-  std::uint64_t line;
-  enum class Kind { code, data } kind;
-  std::uint16_t address;             // of its first byte, in its segment
-  std::string bytes;                 // code: the statement's bytes (a jump: opcode, displacement)
-  std::vector<std::int16_t> values;  // data: the values as read (the low byte is stored)
-};
-
-struct LabelDefinition {
-  std::uint64_t line;
-  bool isData;
-  std::uint16_t address;
-};
-
-// A name and everything that defines it or jumps to it.
-struct Label {
-  std::string name;                          // as kelm matches names
-  std::vector<LabelDefinition> definitions;  // source order; the last is the one jumps use
-  std::vector<std::uint64_t> uses;           // lines of the jumps naming it, source order
-
-  const LabelDefinition& winning() const { return definitions.back(); }
-};
-
-struct Jump {
-  std::uint64_t line;
-  std::uint16_t address;
-  std::string target;
-  bool resolved;
-  std::uint16_t targetAddress;
-  std::uint16_t displacement;
-
-  // Whether the displacement fits the one byte the image keeps of it.
-  bool inRange() const {
-    const auto signedDisplacement = static_cast<std::int16_t>(displacement);
-    return signedDisplacement >= -128 && signedDisplacement <= 127;
-  }
-};
-
-// A document assembled: its text in code page 866 as kelm reads it, and what kelm made of
-// it, with the means to find a line's text in the editor's UTF-8.
+// A document assembled: its text in code page 866 as kelm reads it, what kelm made of it
+// (the errors and the details of the in-memory assembly), and the means to find one of
+// kelm's lines in the editor's UTF-8.
 struct Analysis {
   std::string utf8;  // the editor's text
   Cp866FromUtf8 source;
   std::vector<std::size_t> lineStarts;  // where each of kelm's lines begins in utf8 (line 1 first)
-  std::vector<SourceError> errors;      // line order
-  std::vector<LineFacts> lines;         // line order
-  std::vector<Label> labels;            // ordered by name
-  std::vector<Jump> jumps;              // source order
-  std::uint16_t stackSize = 0;
-  std::uint16_t dataSize = 0;
-  std::uint16_t codeSize = 0;
+  std::vector<AssemblyError> errors;    // line order
+  std::vector<LineDetail> lines;        // line order
+  std::vector<LabelDetail> labels;      // in the order of their first mention
+  std::vector<JumpDetail> jumps;        // source order
+  std::vector<std::size_t> labelsByName;  // indices into labels, ordered by name
 
   // kelm's line `line` (from 1) in the editor's UTF-8, without its line end: [begin, end).
   std::pair<std::size_t, std::size_t> lineSpan(std::uint64_t line) const;
   std::string_view lineText(std::uint64_t line) const;
   // kelm's line that holds the byte `offset` of the UTF-8 text.
   std::uint64_t lineAt(std::size_t offset) const;
+  // A column of kelm's line (a byte of the code page 866 text, one per character) as a byte
+  // offset into the UTF-8 text.
+  std::size_t offsetOf(std::uint64_t line, std::uint32_t column) const;
 
-  const LineFacts* factsOf(std::uint64_t line) const;
-  const Jump* jumpAt(std::uint64_t line) const;
-  const Label* label(std::string_view name) const;
+  const LineDetail* factsOf(std::uint64_t line) const;
+  const JumpDetail* jumpAt(std::uint64_t line) const;
+  const LabelDetail* label(std::string_view name) const;
 };
+
+// The definition that jumps to a label go to; the label has at least one definition.
+inline const LabelDefinition& winningOf(const LabelDetail& label) {
+  return label.definitions[label.winning.value_or(label.definitions.size() - 1)];
+}
+
+// Whether a jump's displacement fits the one byte the image keeps of it.
+inline bool inRange(const JumpDetail& jump) {
+  const auto displacement = static_cast<std::int16_t>(jump.displacement);
+  return displacement >= -128 && displacement <= 127;
+}
 
 // Assembles the editor's UTF-8 text as kelm assembles the same text in code page 866.
 // Throws only std::bad_alloc.

@@ -80,10 +80,10 @@ Json completionAt(const Analysis& analysis, const TextLines& lines, Position pos
 
   if (const std::optional<std::size_t> target = jumpTargetStart(typed)) {
     const Range replaced = lines.rangeOf(lineStart + start + *target, offset);
-    for (const Label& label : analysis.labels) {
-      if (!label.definitions.empty() && !label.winning().isData) {
+    for (const LabelDetail& label : analysis.labels) {
+      if (!label.definitions.empty() && !winningOf(label).isData) {
         items.push_back(item(utf8FromCp866(label.name), kReference,
-                             fillIn(lsp_texts::labelDetail, {hexAddress(label.winning().address)}),
+                             fillIn(lsp_texts::labelDetail, {hexAddress(winningOf(label).address)}),
                              replaced));
       }
     }

@@ -35,9 +35,13 @@ std::string errorText(ErrorCode code) {
 
 Json diagnosticsOf(const Analysis& analysis, const TextLines& lines) {
   Json diagnostics = Json::array();
-  for (const SourceError& error : analysis.errors) {
+  for (const AssemblyError& error : analysis.errors) {
     Span span = spans::content(analysis.lineText(error.line));
-    if (span.begin == span.end) {
+    if (error.columns) {
+      const std::size_t start = analysis.lineSpan(error.line).first;
+      span = {analysis.offsetOf(error.line, error.columns->begin) - start,
+              analysis.offsetOf(error.line, error.columns->end) - start};
+    } else if (span.begin == span.end) {
       span = {0, analysis.lineText(error.line).size()};
     }
     diagnostics.push_back({{"range", toJson(rangeOf(analysis, lines, error.line, span))},

@@ -53,12 +53,12 @@ Json sectionSymbol(const Analysis& analysis, const TextLines& lines, std::string
 Json documentSymbols(const Analysis& analysis, const TextLines& lines) {
   std::vector<Entry> data;
   std::vector<Entry> code;
-  for (const Label& label : analysis.labels) {
+  for (const LabelDetail& label : analysis.labels) {
     for (std::size_t index = 0; index < label.definitions.size(); ++index) {
       const LabelDefinition& definition = label.definitions[index];
       if (const auto place = definitionPlace(analysis, label, definition)) {
         (definition.isData ? data : code)
-            .push_back({*place, definition.address, index + 1 == label.definitions.size()});
+            .push_back({*place, definition.address, label.winning == index});
       }
     }
   }

@@ -24,15 +24,15 @@ std::string section(bool isData) {
   return std::string(isData ? lsp_texts::dataSection : lsp_texts::codeSection);
 }
 
-std::string labelPart(const Label& label) {
-  const LabelDefinition& winning = label.winning();
+std::string labelPart(const LabelDetail& label) {
+  const LabelDefinition& winning = winningOf(label);
   std::string text =
       fillIn(lsp_texts::hoverLabel,
              {utf8FromCp866(label.name), section(winning.isData), hexAddress(winning.address)});
   text += "\n\n";
   for (std::size_t index = 0; index < label.definitions.size(); ++index) {
     const LabelDefinition& definition = label.definitions[index];
-    const bool wins = index + 1 == label.definitions.size();
+    const bool wins = label.winning == index;
     text += fillIn(lsp_texts::hoverDefinition,
                    {std::to_string(definition.line), section(definition.isData),
                     hexAddress(definition.address), wins ? lsp_texts::winningMark : ""});
@@ -93,14 +93,15 @@ std::string statementPart(const std::string& bytes) {
 }
 
 // The line of the first statement at a code address, at or after a line.
-std::string landing(const Analysis& analysis, const Jump& jump) {
-  const Label* label = analysis.label(jump.target);
-  if (label != nullptr && label->winning().isData) {
+std::string landing(const Analysis& analysis, const JumpDetail& jump) {
+  const LabelDetail* label = analysis.label(jump.target);
+  if (label != nullptr && !label->definitions.empty() && winningOf(*label).isData) {
     return std::string(lsp_texts::landsOnData);
   }
-  const std::uint64_t from = label != nullptr ? label->winning().line : 0;
-  for (const LineFacts& facts : analysis.lines) {
-    if (facts.line >= from && facts.kind == LineFacts::Kind::code &&
+  const std::uint64_t from =
+      label != nullptr && !label->definitions.empty() ? winningOf(*label).line : 0;
+  for (const LineDetail& facts : analysis.lines) {
+    if (facts.line >= from && facts.kind == LineDetail::Kind::code &&
         facts.address == jump.targetAddress) {
       return fillIn(lsp_texts::landsOnLine, {std::to_string(facts.line)});
     }
@@ -108,15 +109,14 @@ std::string landing(const Analysis& analysis, const Jump& jump) {
   return std::string(lsp_texts::landsOnEnd);
 }
 
-std::string jumpPart(const Analysis& analysis, const Jump& jump) {
+std::string jumpPart(const Analysis& analysis, const JumpDetail& jump) {
   const std::string target = utf8FromCp866(jump.target);
   if (!jump.resolved) {
     return fillIn(lsp_texts::hoverJumpMissing, {target, errorText(ErrorCode::missingLabel)});
   }
-  return fillIn(
-      lsp_texts::hoverJump,
-      {target, hexAddress(jump.targetAddress), landing(analysis, jump),
-       hexAddress(jump.displacement), jump.inRange() ? lsp_texts::inRange : lsp_texts::outOfRange});
+  return fillIn(lsp_texts::hoverJump, {target, hexAddress(jump.targetAddress),
+                                       landing(analysis, jump), hexAddress(jump.displacement),
+                                       inRange(jump) ? lsp_texts::inRange : lsp_texts::outOfRange});
 }
 
 }  // namespace
@@ -132,12 +132,12 @@ Json hoverAt(const Analysis& analysis, const TextLines& lines, Position position
     parts.push_back(labelPart(*place->label));
     range = rangeOf(analysis, lines, line, place->span);
   }
-  if (const LineFacts* facts = analysis.factsOf(line)) {
-    if (facts->kind == LineFacts::Kind::code) {
+  if (const LineDetail* facts = analysis.factsOf(line)) {
+    if (facts->kind == LineDetail::Kind::code) {
       parts.push_back(
           fillIn(lsp_texts::hoverCode,
                  {std::to_string(line), hexAddress(facts->address), hexBytes(facts->bytes)}));
-      if (const Jump* jump = analysis.jumpAt(line)) {
+      if (const JumpDetail* jump = analysis.jumpAt(line)) {
         parts.push_back(jumpPart(analysis, *jump));
       } else if (std::string statement = statementPart(facts->bytes); !statement.empty()) {
         parts.push_back(std::move(statement));

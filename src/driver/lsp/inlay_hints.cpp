@@ -13,9 +13,9 @@ namespace {
 
 constexpr std::size_t kShownBytes = 8;
 
-std::string hintText(const LineFacts& facts) {
+std::string hintText(const LineDetail& facts) {
   std::string text = hexAddress(facts.address) + ":";
-  if (facts.kind == LineFacts::Kind::code) {
+  if (facts.kind == LineDetail::Kind::code) {
     return text + " " + hexBytes(facts.bytes);
   }
   for (std::size_t index = 0; index < facts.values.size() && index < kShownBytes; ++index) {
@@ -35,7 +35,7 @@ Json inlayHints(const Analysis& analysis, const TextLines& lines, const Range& r
   const std::uint64_t last = analysis.lineAt(lines.offsetOf(range.end));
   auto facts = std::lower_bound(
       analysis.lines.begin(), analysis.lines.end(), first,
-      [](const LineFacts& line, std::uint64_t wanted) { return line.line < wanted; });
+      [](const LineDetail& line, std::uint64_t wanted) { return line.line < wanted; });
   for (; facts != analysis.lines.end() && facts->line <= last; ++facts) {
     const Position end = lines.positionOf(analysis.lineSpan(facts->line).second);
     hints.push_back(

@@ -4,7 +4,7 @@ namespace kelm::lsp {
 
 namespace {
 
-std::optional<LabelPlace> usePlace(const Analysis& analysis, const Label& label,
+std::optional<LabelPlace> usePlace(const Analysis& analysis, const LabelDetail& label,
                                    std::uint64_t line) {
   const std::optional<Span> span = spans::jumpTarget(analysis.lineText(line));
   if (!span || span->begin == span->end) {
@@ -15,7 +15,7 @@ std::optional<LabelPlace> usePlace(const Analysis& analysis, const Label& label,
 
 }  // namespace
 
-std::optional<LabelPlace> definitionPlace(const Analysis& analysis, const Label& label,
+std::optional<LabelPlace> definitionPlace(const Analysis& analysis, const LabelDetail& label,
                                           const LabelDefinition& definition) {
   const std::string_view text = analysis.lineText(definition.line);
   const std::optional<Span> span =
@@ -26,7 +26,7 @@ std::optional<LabelPlace> definitionPlace(const Analysis& analysis, const Label&
   return LabelPlace{&label, definition.line, *span, true, definition.isData};
 }
 
-std::vector<LabelPlace> placesOf(const Analysis& analysis, const Label& label) {
+std::vector<LabelPlace> placesOf(const Analysis& analysis, const LabelDetail& label) {
   std::vector<LabelPlace> places;
   for (const LabelDefinition& definition : label.definitions) {
     if (const auto place = definitionPlace(analysis, label, definition)) {
@@ -44,15 +44,15 @@ std::vector<LabelPlace> placesOf(const Analysis& analysis, const Label& label) {
 std::optional<LabelPlace> labelAt(const Analysis& analysis, std::size_t offset) {
   const std::uint64_t line = analysis.lineAt(offset);
   const std::size_t column = offset - analysis.lineSpan(line).first;
-  if (const Jump* jump = analysis.jumpAt(line)) {
-    if (const Label* label = analysis.label(jump->target)) {
+  if (const JumpDetail* jump = analysis.jumpAt(line)) {
+    if (const LabelDetail* label = analysis.label(jump->target)) {
       if (const auto place = usePlace(analysis, *label, line);
           place && place->span.contains(column)) {
         return place;
       }
     }
   }
-  for (const Label& label : analysis.labels) {
+  for (const LabelDetail& label : analysis.labels) {
     for (const LabelDefinition& definition : label.definitions) {
       if (definition.line != line) {
         continue;

@@ -13,7 +13,7 @@ namespace kelm::lsp {
 
 // A place in the text that names a label: a definition or a jump.
 struct LabelPlace {
-  const Label* label;
+  const LabelDetail* label;
   std::uint64_t line;
   Span span;  // in the line's text
   bool definition;
@@ -23,9 +23,9 @@ struct LabelPlace {
 // The label named where the byte `offset` of the text stands, if any.
 std::optional<LabelPlace> labelAt(const Analysis& analysis, std::size_t offset);
 // Every place naming `label`: its definitions, then its jumps, each in source order.
-std::vector<LabelPlace> placesOf(const Analysis& analysis, const Label& label);
+std::vector<LabelPlace> placesOf(const Analysis& analysis, const LabelDetail& label);
 // The place of one definition of `label`, when its name can be found in its line.
-std::optional<LabelPlace> definitionPlace(const Analysis& analysis, const Label& label,
+std::optional<LabelPlace> definitionPlace(const Analysis& analysis, const LabelDetail& label,
                                           const LabelDefinition& definition);
 
 // A span of a line of the analysis as the protocol's range.

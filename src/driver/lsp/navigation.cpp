@@ -21,7 +21,7 @@ Json definitionAt(const Analysis& analysis, const TextLines& lines, std::string_
     return nullptr;
   }
   const std::optional<LabelPlace> definition =
-      definitionPlace(analysis, *place->label, place->label->winning());
+      definitionPlace(analysis, *place->label, winningOf(*place->label));
   if (!definition) {
     return nullptr;
   }

@@ -202,7 +202,7 @@ class RequestTest(unittest.TestCase):
     def test_completion_after_a_jump_gives_code_labels(self):
         result = self.session.ask("textDocument/completion", position=position(6, 13))
         labels = [item["label"] for item in result["result"]["items"]]
-        self.assertEqual(labels, ["next", "start"])
+        self.assertEqual(labels, ["start", "next"])  # in source order
 
     def test_completion_of_a_statement(self):
         result = self.session.ask("textDocument/completion", position=position(8, 10))
