@@ -1,7 +1,6 @@
 # Builds the Windows zip from the build tree, checks that it holds kelm.exe, kelm-check.exe,
 # kelm-lsp.exe, the README, the licence, the manual pages and the examples in one folder, and
-# runs its kelm.exe (through the
-# emulator, when one is given) on its first example: the image must be the example's own.
+# runs its kelm.exe (through the emulator, when one is given) on its first example: the image must be the example's own.
 #   cmake -D BUILD_DIR=... -D WORK_DIR=... -D CPACK=... -D PACKAGE=kelm-2.0-win64
 #         -D EXPECTED_DIR=... [-D EMULATOR=...] -P zip_test.cmake
 file(REMOVE_RECURSE ${WORK_DIR})
