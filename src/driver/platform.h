@@ -106,4 +106,9 @@ std::size_t readStandardInput(std::span<char> buffer);
 // Writes the bytes whole to standard output; false when they cannot be written.
 [[nodiscard]] bool writeStandardOutput(std::string_view bytes);
 
+// The locale name of the language the user reads messages in, such as "ru_RU.UTF-8" or
+// "ru-RU": on POSIX the first of the variables LC_ALL, LC_MESSAGES and LANG that is set and
+// not empty; on Windows the user's interface language. Empty when none is known.
+std::string userLanguage();
+
 }  // namespace kelm

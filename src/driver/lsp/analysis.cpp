@@ -4,9 +4,11 @@
 #include <iterator>
 #include <numeric>
 
+#include "driver/hints.h"
+
 namespace kelm::lsp {
 
-Analysis analyse(std::string utf8) {
+Analysis analyse(std::string utf8, check_texts::Language language) {
   Analysis analysis;
   analysis.utf8 = std::move(utf8);
   analysis.source = cp866FromUtf8(analysis.utf8);
@@ -16,17 +18,30 @@ Analysis analyse(std::string utf8) {
       analysis.lineStarts.push_back(at + 1);
     }
   }
-  const AssembledSource assembled(analysis.source.bytes);
-  analysis.errors = assembled.errors();
-  analysis.lines = assembled.lines();
-  analysis.labels = assembled.labels();
-  analysis.jumps = assembled.jumps();
-  analysis.labelsByName.resize(analysis.labels.size());
+  {
+    const AssembledSource assembled(analysis.source.bytes);
+    Assembly& assembly = analysis.assembly;
+    assembly.errors = assembled.errors();
+    assembly.lines = assembled.lines();
+    assembly.labels = assembled.labels();
+    assembly.jumps = assembled.jumps();
+    assembly.stackSize = assembled.state().stackSize;
+    assembly.dataSize = assembled.state().dataSize;
+    assembly.codeSize = assembled.state().codeSize;
+  }
+  analysis.diagnostics = errorsOf(analysis.assembly, analysis.source.bytes, language);
+  std::vector<SourceDiagnostic> warnings =
+      warningsOf(analysis.assembly, analysis.source.bytes, language);
+  analysis.diagnostics.insert(analysis.diagnostics.end(), std::make_move_iterator(warnings.begin()),
+                              std::make_move_iterator(warnings.end()));
+  std::stable_sort(
+      analysis.diagnostics.begin(), analysis.diagnostics.end(),
+      [](const SourceDiagnostic& a, const SourceDiagnostic& b) { return a.line < b.line; });
+  const std::vector<LabelDetail>& labels = analysis.assembly.labels;
+  analysis.labelsByName.resize(labels.size());
   std::iota(analysis.labelsByName.begin(), analysis.labelsByName.end(), std::size_t{0});
   std::sort(analysis.labelsByName.begin(), analysis.labelsByName.end(),
-            [&](std::size_t a, std::size_t b) {
-              return analysis.labels[a].name < analysis.labels[b].name;
-            });
+            [&](std::size_t a, std::size_t b) { return labels[a].name < labels[b].name; });
   return analysis;
 }
 
@@ -68,23 +83,26 @@ std::size_t Analysis::offsetOf(std::uint64_t line, std::uint32_t column) const {
 
 const LineDetail* Analysis::factsOf(std::uint64_t line) const {
   const auto found = std::lower_bound(
-      lines.begin(), lines.end(), line,
+      assembly.lines.begin(), assembly.lines.end(), line,
       [](const LineDetail& facts, std::uint64_t wanted) { return facts.line < wanted; });
-  return found != lines.end() && found->line == line ? &*found : nullptr;
+  return found != assembly.lines.end() && found->line == line ? &*found : nullptr;
 }
 
 const JumpDetail* Analysis::jumpAt(std::uint64_t line) const {
   const auto found = std::lower_bound(
-      jumps.begin(), jumps.end(), line,
+      assembly.jumps.begin(), assembly.jumps.end(), line,
       [](const JumpDetail& jump, std::uint64_t wanted) { return jump.line < wanted; });
-  return found != jumps.end() && found->line == line ? &*found : nullptr;
+  return found != assembly.jumps.end() && found->line == line ? &*found : nullptr;
 }
 
 const LabelDetail* Analysis::label(std::string_view name) const {
-  const auto found = std::lower_bound(
-      labelsByName.begin(), labelsByName.end(), name,
-      [&](std::size_t index, std::string_view wanted) { return labels[index].name < wanted; });
-  return found != labelsByName.end() && labels[*found].name == name ? &labels[*found] : nullptr;
+  const auto found = std::lower_bound(labelsByName.begin(), labelsByName.end(), name,
+                                      [&](std::size_t index, std::string_view wanted) {
+                                        return assembly.labels[index].name < wanted;
+                                      });
+  return found != labelsByName.end() && assembly.labels[*found].name == name
+             ? &assembly.labels[*found]
+             : nullptr;
 }
 
 }  // namespace kelm::lsp

@@ -9,21 +9,22 @@
 
 #include "core/cp866_from_utf8.h"
 #include "driver/assembly.h"
+#include "driver/check_texts.h"
+#include "driver/warnings.h"
 
 namespace kelm::lsp {
 
 // A document assembled: its text in code page 866 as kelm reads it, what kelm made of it
-// (the errors and the details of the in-memory assembly), and the means to find one of
-// kelm's lines in the editor's UTF-8.
+// (the in-memory assembly with its details), what kelm-check tells of it (the errors with
+// their hints, the warnings), and the means to find one of kelm's lines in the editor's
+// UTF-8.
 struct Analysis {
   std::string utf8;  // the editor's text
   Cp866FromUtf8 source;
   std::vector<std::size_t> lineStarts;  // where each of kelm's lines begins in utf8 (line 1 first)
-  std::vector<AssemblyError> errors;    // line order
-  std::vector<LineDetail> lines;        // line order
-  std::vector<LabelDetail> labels;      // in the order of their first mention
-  std::vector<JumpDetail> jumps;        // source order
-  std::vector<std::size_t> labelsByName;  // indices into labels, ordered by name
+  Assembly assembly;                    // with details, without its outputs
+  std::vector<SourceDiagnostic> diagnostics;  // errors and warnings, in line order
+  std::vector<std::size_t> labelsByName;      // indices into assembly.labels, by name
 
   // kelm's line `line` (from 1) in the editor's UTF-8, without its line end: [begin, end).
   std::pair<std::size_t, std::size_t> lineSpan(std::uint64_t line) const;
@@ -50,8 +51,8 @@ inline bool inRange(const JumpDetail& jump) {
   return displacement >= -128 && displacement <= 127;
 }
 
-// Assembles the editor's UTF-8 text as kelm assembles the same text in code page 866.
-// Throws only std::bad_alloc.
-Analysis analyse(std::string utf8);
+// Assembles the editor's UTF-8 text as kelm assembles the same text in code page 866, and
+// checks it as kelm-check does, its texts in `language`. Throws only std::bad_alloc.
+Analysis analyse(std::string utf8, check_texts::Language language);
 
 }  // namespace kelm::lsp

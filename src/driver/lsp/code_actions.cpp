@@ -38,7 +38,7 @@ struct Fix {
 // The lines that define a data label, in order.
 std::vector<std::uint64_t> dataLines(const Analysis& analysis) {
   std::vector<std::uint64_t> lines;
-  for (const LabelDetail& label : analysis.labels) {
+  for (const LabelDetail& label : analysis.assembly.labels) {
     for (const LabelDefinition& definition : label.definitions) {
       if (definition.isData) {
         lines.push_back(definition.line);

@@ -80,7 +80,7 @@ Json completionAt(const Analysis& analysis, const TextLines& lines, Position pos
 
   if (const std::optional<std::size_t> target = jumpTargetStart(typed)) {
     const Range replaced = lines.rangeOf(lineStart + start + *target, offset);
-    for (const LabelDetail& label : analysis.labels) {
+    for (const LabelDetail& label : analysis.assembly.labels) {
       if (!label.definitions.empty() && !winningOf(label).isData) {
         items.push_back(item(utf8FromCp866(label.name), kReference,
                              fillIn(lsp_texts::labelDetail, {hexAddress(winningOf(label).address)}),

@@ -53,7 +53,7 @@ Json sectionSymbol(const Analysis& analysis, const TextLines& lines, std::string
 Json documentSymbols(const Analysis& analysis, const TextLines& lines) {
   std::vector<Entry> data;
   std::vector<Entry> code;
-  for (const LabelDetail& label : analysis.labels) {
+  for (const LabelDetail& label : analysis.assembly.labels) {
     for (std::size_t index = 0; index < label.definitions.size(); ++index) {
       const LabelDefinition& definition = label.definitions[index];
       if (const auto place = definitionPlace(analysis, label, definition)) {

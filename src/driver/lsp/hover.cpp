@@ -100,7 +100,7 @@ std::string landing(const Analysis& analysis, const JumpDetail& jump) {
   }
   const std::uint64_t from =
       label != nullptr && !label->definitions.empty() ? winningOf(*label).line : 0;
-  for (const LineDetail& facts : analysis.lines) {
+  for (const LineDetail& facts : analysis.assembly.lines) {
     if (facts.line >= from && facts.kind == LineDetail::Kind::code &&
         facts.address == jump.targetAddress) {
       return fillIn(lsp_texts::landsOnLine, {std::to_string(facts.line)});

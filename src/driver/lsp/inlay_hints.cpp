@@ -34,9 +34,9 @@ Json inlayHints(const Analysis& analysis, const TextLines& lines, const Range& r
   const std::uint64_t first = analysis.lineAt(lines.offsetOf(range.start));
   const std::uint64_t last = analysis.lineAt(lines.offsetOf(range.end));
   auto facts = std::lower_bound(
-      analysis.lines.begin(), analysis.lines.end(), first,
+      analysis.assembly.lines.begin(), analysis.assembly.lines.end(), first,
       [](const LineDetail& line, std::uint64_t wanted) { return line.line < wanted; });
-  for (; facts != analysis.lines.end() && facts->line <= last; ++facts) {
+  for (; facts != analysis.assembly.lines.end() && facts->line <= last; ++facts) {
     const Position end = lines.positionOf(analysis.lineSpan(facts->line).second);
     hints.push_back(
         {{"position", toJson(end)}, {"label", hintText(*facts)}, {"paddingLeft", true}});

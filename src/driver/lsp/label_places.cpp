@@ -52,7 +52,7 @@ std::optional<LabelPlace> labelAt(const Analysis& analysis, std::size_t offset) 
       }
     }
   }
-  for (const LabelDetail& label : analysis.labels) {
+  for (const LabelDetail& label : analysis.assembly.labels) {
     for (const LabelDefinition& definition : label.definitions) {
       if (definition.line != line) {
         continue;

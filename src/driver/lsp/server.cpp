@@ -35,8 +35,9 @@ const std::string& uriOf(const Json& params) {
 
 }  // namespace
 
-Server::OpenDocument::OpenDocument(std::string text, std::int64_t version)
-    : document(std::move(text), version), analysis(analyse(document.text())) {}
+Server::OpenDocument::OpenDocument(std::string text, std::int64_t version,
+                                   check_texts::Language language)
+    : document(std::move(text), version), analysis(analyse(document.text(), language)) {}
 
 Server::Server(Send send) : send_(std::move(send)) {}
 
@@ -169,7 +170,11 @@ Json Server::answer(const std::string& method, const Json& params) {
 }
 
 Json Server::initialize(const Json& params) {
-  static_cast<void>(params);
+  // The client's language, as "ru" or "en-US": the texts of the warnings follow it.
+  const auto locale = params.is_object() ? params.find("locale") : params.end();
+  if (params.is_object() && locale != params.end() && locale->is_string()) {
+    language_ = check_texts::languageOf(locale->get_ref<const std::string&>());
+  }
   state_ = State::running;
   return {{"capabilities",
            {{"positionEncoding", "utf-16"},
@@ -216,7 +221,7 @@ void Server::open(const Json& params) {
   const Json& item = params.at("textDocument");
   const std::string& uri = item.at("uri").get_ref<const std::string&>();
   auto document = std::make_unique<OpenDocument>(item.at("text").get<std::string>(),
-                                                 item.value("version", std::int64_t{0}));
+                                                 item.value("version", std::int64_t{0}), language_);
   auto& stored = documents_[uri];
   stored = std::move(document);
   publish(uri, *stored);
@@ -226,7 +231,7 @@ void Server::change(const Json& params) {
   OpenDocument& open = documentOf(params);
   const std::int64_t version = params.at("textDocument").value("version", open.document.version());
   open.document.apply(params.at("contentChanges"), version);
-  open.analysis = analyse(open.document.text());
+  open.analysis = analyse(open.document.text(), language_);
   publish(uriOf(params), open);
 }
 
@@ -239,10 +244,11 @@ void Server::close(const Json& params) {
 }
 
 void Server::publish(const std::string& uri, const OpenDocument& open) {
-  send(notificationMessage("textDocument/publishDiagnostics",
-                           {{"uri", uri},
-                            {"version", open.document.version()},
-                            {"diagnostics", diagnosticsOf(open.analysis, open.document.lines())}}));
+  send(notificationMessage(
+      "textDocument/publishDiagnostics",
+      {{"uri", uri},
+       {"version", open.document.version()},
+       {"diagnostics", diagnosticsOf(open.analysis, open.document.lines(), uri)}}));
 }
 
 Server::OpenDocument& Server::documentOf(const Json& params) {

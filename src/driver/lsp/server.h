@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "driver/check_texts.h"
 #include "driver/lsp/analysis.h"
 #include "driver/lsp/document.h"
 #include "driver/lsp/framing.h"
@@ -35,7 +36,7 @@ class Server {
   enum class State { starting, running, shuttingDown, exited };
 
   struct OpenDocument {
-    OpenDocument(std::string text, std::int64_t version);
+    OpenDocument(std::string text, std::int64_t version, check_texts::Language language);
     Document document;
     Analysis analysis;
   };
@@ -57,6 +58,7 @@ class Server {
   Send send_;
   State state_ = State::starting;
   int exitStatus_ = 1;
+  check_texts::Language language_ = check_texts::Language::english;
   std::map<std::string, std::unique_ptr<OpenDocument>, std::less<>> documents_;
 };
 

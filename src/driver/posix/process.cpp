@@ -1,5 +1,6 @@
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 #include "driver/platform.h"
 #include "driver/posix/interruption.h"
@@ -27,6 +28,16 @@ bool writeConsole(std::string_view text) {
 
 std::string consoleName(std::string_view name) {
   return std::string(name);
+}
+
+std::string userLanguage() {
+  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') {
+      return value;
+    }
+  }
+  return {};
 }
 
 }  // namespace kelm

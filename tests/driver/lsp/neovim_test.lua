@@ -32,7 +32,8 @@ local ok, problem = pcall(function()
   -- Line 4 (from 0) jumps to a label defined nowhere, line 5 holds no statement.
   check(#diagnostics == 2, 'expected 2 diagnostics, got ' .. #diagnostics)
   if #diagnostics == 2 then
-    check(diagnostics[1].lnum == 4 and diagnostics[1].col == 1, 'first diagnostic misplaced')
+    -- At the label's name: " jmp nowhere" has it from column 5.
+    check(diagnostics[1].lnum == 4 and diagnostics[1].col == 5, 'first diagnostic misplaced')
     check(diagnostics[1].message == 'Метка отсутсвует (missing label)',
           'first message: ' .. diagnostics[1].message)
     check(diagnostics[1].severity == vim.diagnostic.severity.ERROR, 'first is no error')

@@ -71,7 +71,7 @@ class LifeCycleTest(unittest.TestCase):
         self.assertEqual(published["version"], 1)
         found = [(d["range"], d["severity"], d["message"]) for d in published["diagnostics"]]
         self.assertEqual(found, [
-            (span(7, 8, 19), 1, "Метка отсутсвует (missing label)"),
+            (span(7, 12, 19), 1, "Метка отсутсвует (missing label)"),  # the name
             (span(8, 8, 12), 1, "Неверная команда (bad command)"),
         ])
 
@@ -259,6 +259,47 @@ class QuickFixTest(unittest.TestCase):
         for name, text, line in self.UNCERTAIN:
             with self.subTest(name):
                 self.assertEqual(self.actions(text, line), [])
+
+
+class WarningTest(unittest.TestCase):
+    SOURCE = "!codeseg\nstart: nop\nstart: ret\n"
+
+    def published(self, locale):
+        client = Client(COMMAND)
+        client.request("initialize", {"capabilities": {}, "locale": locale})
+        client.notify("initialized", {})
+        client.notify("textDocument/didOpen", {"textDocument": {
+            "uri": URI, "languageId": "kelm", "version": 1, "text": self.SOURCE}})
+        diagnostics = client.notification("textDocument/publishDiagnostics")["diagnostics"]
+        client.request("shutdown")
+        client.notify("exit")
+        self.assertEqual(client.wait(), 0)
+        return diagnostics
+
+    def test_a_warning_with_its_note_as_related_information(self):
+        [warning] = self.published("en")
+        self.assertEqual((warning["code"], warning["severity"], warning["range"]),
+                         ("-Wduplicate-label", 2, span(2, 0, 5)))
+        self.assertIn("start", warning["message"])
+        [note] = warning["relatedInformation"]
+        self.assertEqual(note["location"], {"uri": URI, "range": span(1, 0, 5)})
+
+    def test_the_client_locale_chooses_the_language(self):
+        english = self.published("en-US")[0]["message"]
+        russian = self.published("ru")[0]["message"]
+        self.assertNotEqual(english, russian)
+        self.assertTrue(any("а" <= c <= "я" for c in russian), russian)
+
+    def test_a_quick_fix_carries_the_diagnostics_of_its_line(self):
+        session = Session()
+        published = session.open("!dataseg\nbuf ? 4\nx 1\n")["diagnostics"]
+        on_line = [d for d in published if d["range"]["start"]["line"] == 1]
+        self.assertTrue(on_line, "a warning of '? 4'")
+        other = {"range": span(2, 0, 1), "message": "another line's", "severity": 2}
+        [action] = session.ask("textDocument/codeAction", range=span(1, 0, 0),
+                               context={"diagnostics": published + [other]})["result"]
+        self.assertEqual(action["diagnostics"], on_line)
+        self.assertEqual(session.finish(), 0)
 
 
 class TextTest(unittest.TestCase):
