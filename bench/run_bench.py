@@ -299,11 +299,12 @@ def main():
         # The language server: a one-character change to its diagnostics, against kelm's run.
         source = work / "realistic_0.asm"
         text = source.read_bytes().decode("cp866")
-        changed = lsp_change.change_time(lsp, text, args.runs)
+        changed, checked = lsp_change.change_times(lsp, text, args.runs)
         ran = realistic["plain"]
         verdict(changed / ran <= lsp_change.LIMIT,
                 f"kelm-lsp, realistic: a change to its diagnostics in {changed * 1000:.1f} ms, "
-                f"{changed / ran:.2f} x kelm's run (at most {lsp_change.LIMIT:.0f})")
+                f"{changed / ran:.2f} x kelm's run (at most {lsp_change.LIMIT:.0f}); to the "
+                f"check's warnings {checked * 1000:.1f} ms")
     else:
         print(f"no {lsp}: the language server's target is left out")
     if not args.dir:

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <numeric>
 
+#include "core/utf8_from_cp866.h"
 #include "driver/hints.h"
 
 namespace kelm::lsp {
@@ -29,20 +30,38 @@ Analysis analyse(std::string utf8, check_texts::Language language) {
     assembly.dataSize = assembled.state().dataSize;
     assembly.codeSize = assembled.state().codeSize;
   }
-  analysis.diagnostics = errorsOf(analysis.assembly, analysis.source.bytes, language);
-  std::vector<SourceDiagnostic> warnings =
-      warningsOf(analysis.assembly, analysis.source.bytes, language);
-  analysis.diagnostics.insert(analysis.diagnostics.end(), std::make_move_iterator(warnings.begin()),
-                              std::make_move_iterator(warnings.end()));
-  std::stable_sort(
-      analysis.diagnostics.begin(), analysis.diagnostics.end(),
-      [](const SourceDiagnostic& a, const SourceDiagnostic& b) { return a.line < b.line; });
+  for (const AssemblyError& error : analysis.assembly.errors) {
+    SourceDiagnostic diagnostic;
+    diagnostic.severity = Severity::error;
+    diagnostic.error = error.code;
+    diagnostic.line = error.line;
+    diagnostic.columns = error.columns;
+    std::string_view message = errorMessage(error.code);
+    message.remove_suffix(message.size() - (message.find_last_not_of('\t') + 1));
+    diagnostic.message = utf8FromCp866(message);
+    diagnostic.meaning = check_texts::meaningOf(error.code, language);
+    analysis.diagnostics.push_back(std::move(diagnostic));
+  }
   const std::vector<LabelDetail>& labels = analysis.assembly.labels;
   analysis.labelsByName.resize(labels.size());
   std::iota(analysis.labelsByName.begin(), analysis.labelsByName.end(), std::size_t{0});
   std::sort(analysis.labelsByName.begin(), analysis.labelsByName.end(),
             [&](std::size_t a, std::size_t b) { return labels[a].name < labels[b].name; });
   return analysis;
+}
+
+void check(Analysis& analysis, check_texts::Language language) {
+  std::vector<SourceDiagnostic> diagnostics =
+      errorsOf(analysis.assembly, analysis.source.bytes, language);
+  std::vector<SourceDiagnostic> warnings =
+      warningsOf(analysis.assembly, analysis.source.bytes, language);
+  diagnostics.insert(diagnostics.end(), std::make_move_iterator(warnings.begin()),
+                     std::make_move_iterator(warnings.end()));
+  std::stable_sort(
+      diagnostics.begin(), diagnostics.end(),
+      [](const SourceDiagnostic& a, const SourceDiagnostic& b) { return a.line < b.line; });
+  analysis.diagnostics = std::move(diagnostics);
+  analysis.checked = true;
 }
 
 std::pair<std::size_t, std::size_t> Analysis::lineSpan(std::uint64_t line) const {

@@ -23,8 +23,11 @@ struct Analysis {
   Cp866FromUtf8 source;
   std::vector<std::size_t> lineStarts;  // where each of kelm's lines begins in utf8 (line 1 first)
   Assembly assembly;                    // with details, without its outputs
-  std::vector<SourceDiagnostic> diagnostics;  // errors and warnings, in line order
-  std::vector<std::size_t> labelsByName;      // indices into assembly.labels, by name
+  // kelm's errors, and once checked its errors with their hints and the warnings, in line
+  // order.
+  std::vector<SourceDiagnostic> diagnostics;
+  bool checked = false;
+  std::vector<std::size_t> labelsByName;  // indices into assembly.labels, by name
 
   // kelm's line `line` (from 1) in the editor's UTF-8, without its line end: [begin, end).
   std::pair<std::size_t, std::size_t> lineSpan(std::uint64_t line) const;
@@ -51,8 +54,12 @@ inline bool inRange(const JumpDetail& jump) {
   return displacement >= -128 && displacement <= 127;
 }
 
-// Assembles the editor's UTF-8 text as kelm assembles the same text in code page 866, and
-// checks it as kelm-check does, its texts in `language`. Throws only std::bad_alloc.
+// Assembles the editor's UTF-8 text as kelm assembles the same text in code page 866; its
+// diagnostics are kelm's errors, with their meaning in `language`. Throws only
+// std::bad_alloc.
 Analysis analyse(std::string utf8, check_texts::Language language);
+// Checks an assembled text as kelm-check does: its diagnostics become kelm's errors with
+// their hints and the warnings, in `language`. This takes longer than the assembly itself.
+void check(Analysis& analysis, check_texts::Language language);
 
 }  // namespace kelm::lsp

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "driver/lsp/carried_diagnostics.h"
 #include "driver/lsp/json_rpc.h"
 #include "driver/lsp/text_lines.h"
 
@@ -22,8 +24,9 @@ class Document {
 
   // Applies the contentChanges of a didChange, in order: each either the whole text or a
   // range replaced. Throws Json's exceptions on changes of the wrong form, leaving the
-  // document as the changes before it left it.
-  void apply(const Json& contentChanges, std::int64_t version);
+  // document as the changes before it left it. Gives how the lines moved when the changes
+  // were one range replaced.
+  std::optional<LineShift> apply(const Json& contentChanges, std::int64_t version);
 
  private:
   void replace(std::size_t begin, std::size_t end, const std::string& text);

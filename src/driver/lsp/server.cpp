@@ -37,7 +37,9 @@ const std::string& uriOf(const Json& params) {
 
 Server::OpenDocument::OpenDocument(std::string text, std::int64_t version,
                                    check_texts::Language language)
-    : document(std::move(text), version), analysis(analyse(document.text(), language)) {}
+    : document(std::move(text), version), analysis(analyse(document.text(), language)) {
+  check(analysis, language);
+}
 
 Server::Server(Send send) : send_(std::move(send)) {}
 
@@ -230,8 +232,12 @@ void Server::open(const Json& params) {
 void Server::change(const Json& params) {
   OpenDocument& open = documentOf(params);
   const std::int64_t version = params.at("textDocument").value("version", open.document.version());
-  open.document.apply(params.at("contentChanges"), version);
+  const std::optional<LineShift> shift = open.document.apply(params.at("contentChanges"), version);
+  // kelm's errors first, with the warnings of the lines the change left alone; then the
+  // check's diagnostics, which take longer than the assembly.
   open.analysis = analyse(open.document.text(), language_);
+  publish(uriOf(params), open, shift ? carriedWarnings(open.published, *shift) : Json::array());
+  check(open.analysis, language_);
   publish(uriOf(params), open);
 }
 
@@ -243,12 +249,15 @@ void Server::close(const Json& params) {
   }
 }
 
-void Server::publish(const std::string& uri, const OpenDocument& open) {
+void Server::publish(const std::string& uri, OpenDocument& open, Json carried) {
+  Json diagnostics = diagnosticsOf(open.analysis, open.document.lines(), uri);
+  for (Json& diagnostic : carried) {
+    diagnostics.push_back(std::move(diagnostic));
+  }
   send(notificationMessage(
       "textDocument/publishDiagnostics",
-      {{"uri", uri},
-       {"version", open.document.version()},
-       {"diagnostics", diagnosticsOf(open.analysis, open.document.lines(), uri)}}));
+      {{"uri", uri}, {"version", open.document.version()}, {"diagnostics", diagnostics}}));
+  open.published = std::move(diagnostics);
 }
 
 Server::OpenDocument& Server::documentOf(const Json& params) {

@@ -39,6 +39,7 @@ class Server {
     OpenDocument(std::string text, std::int64_t version, check_texts::Language language);
     Document document;
     Analysis analysis;
+    Json published = Json::array();  // the diagnostics published last
   };
 
   void receiveMessage(std::string_view content);
@@ -50,7 +51,8 @@ class Server {
   void open(const Json& params);
   void change(const Json& params);
   void close(const Json& params);
-  void publish(const std::string& uri, const OpenDocument& open);
+  // Publishes the diagnostics of the document's analysis, and `carried` besides.
+  void publish(const std::string& uri, OpenDocument& open, Json carried = Json::array());
   OpenDocument& documentOf(const Json& params);
 
   void send(const Json& message);

@@ -52,6 +52,16 @@ class Session:
             "uri": uri, "languageId": "kelm", "version": version, "text": text}})
         return self.client.notification("textDocument/publishDiagnostics")
 
+    def change(self, version, changes):
+        """Sends a change; gives its two publications: kelm's errors with the warnings the
+        change left alone, then the check's whole set."""
+        self.client.notify("textDocument/didChange", {
+            "textDocument": {"uri": URI, "version": version}, "contentChanges": changes})
+        first = self.client.notification("textDocument/publishDiagnostics")
+        final = self.client.notification("textDocument/publishDiagnostics")
+        self.client.test.assertEqual((first["version"], final["version"]), (version, version))
+        return first, final
+
     def ask(self, method, **params):
         params["textDocument"] = {"uri": URI}
         return self.client.request(method, params)
@@ -76,21 +86,15 @@ class LifeCycleTest(unittest.TestCase):
         ])
 
         # An incremental change: "frob" becomes "nop" and the label "nowhere" is defined.
-        session.client.notify("textDocument/didChange", {
-            "textDocument": {"uri": URI, "version": 2},
-            "contentChanges": [{"range": span(8, 8, 12), "text": "nop"},
-                               {"range": span(9, 0, 0), "text": "nowhere:\n"}]})
-        published = session.client.notification("textDocument/publishDiagnostics")
-        self.assertEqual(published["version"], 2)
-        self.assertEqual(published["diagnostics"], [])
+        session.client.test = self
+        for published in session.change(2, [{"range": span(8, 8, 12), "text": "nop"},
+                                            {"range": span(9, 0, 0), "text": "nowhere:\n"}]):
+            self.assertEqual(published["diagnostics"], [])
 
         # A change of the whole text.
-        session.client.notify("textDocument/didChange", {
-            "textDocument": {"uri": URI, "version": 3},
-            "contentChanges": [{"text": "mov ax,ia\n"}]})
-        published = session.client.notification("textDocument/publishDiagnostics")
-        self.assertEqual([(d["range"], d["code"]) for d in published["diagnostics"]],
-                         [(span(0, 0, 9), 3)])
+        for published in session.change(3, [{"text": "mov ax,ia\n"}]):
+            self.assertEqual([(d["range"], d["code"]) for d in published["diagnostics"]],
+                             [(span(0, 0, 9), 3)])
 
         session.client.notify("textDocument/didClose", {"textDocument": {"uri": URI}})
         published = session.client.notification("textDocument/publishDiagnostics")
@@ -299,6 +303,35 @@ class WarningTest(unittest.TestCase):
         [action] = session.ask("textDocument/codeAction", range=span(1, 0, 0),
                                context={"diagnostics": published + [other]})["result"]
         self.assertEqual(action["diagnostics"], on_line)
+        self.assertEqual(session.finish(), 0)
+
+
+class CarriedWarningTest(unittest.TestCase):
+    # Line 2 warns of the second "a" (a note at line 1), line 4 of the second "b" (a note at
+    # line 3); line 5 is a bad command.
+    SOURCE = "!codeseg\na: nop\na: nop\nb: nop\nb: nop\nfrob\n"
+
+    def test_the_warnings_of_lines_a_change_leaves_alone_are_carried(self):
+        session = Session()
+        session.client.test = self
+        published = session.open(self.SOURCE)["diagnostics"]
+        self.assertEqual([(d["range"]["start"]["line"], d["code"]) for d in published],
+                         [(2, "-Wduplicate-label"), (4, "-Wduplicate-label"), (5, 0)])
+        # A line inserted behind line 0: every warning moves down one line with its note.
+        first, final = session.change(2, [{"range": span(0, 8, 8), "text": "\nnop"}])
+        self.assertEqual([(d["range"]["start"]["line"], d["code"]) for d in first["diagnostics"]],
+                         [(6, 0), (3, "-Wduplicate-label"), (5, "-Wduplicate-label")])
+        self.assertEqual([d["relatedInformation"][0]["location"]["range"]["start"]["line"]
+                          for d in first["diagnostics"][1:]], [2, 4])
+        self.assertEqual([(d["range"]["start"]["line"], d["code"]) for d in final["diagnostics"]],
+                         [(3, "-Wduplicate-label"), (5, "-Wduplicate-label"), (6, 0)])
+        # A change on the line of a warning's note drops it until the check is done: "a"
+        # of line 2 becomes "c", and line 3 warns no more.
+        first, final = session.change(3, [{"range": span(2, 0, 1), "text": "c"}])
+        self.assertEqual([(d["range"]["start"]["line"], d["code"]) for d in first["diagnostics"]],
+                         [(6, 0), (5, "-Wduplicate-label")])
+        self.assertEqual([(d["range"]["start"]["line"], d["code"]) for d in final["diagnostics"]],
+                         [(5, "-Wduplicate-label"), (6, 0)])
         self.assertEqual(session.finish(), 0)
 
 
