@@ -66,10 +66,14 @@ Cp866FromUtf8 cp866FromUtf8(std::string_view utf8) {
   result.bytes.reserve(utf8.size());
   std::size_t offset = 0;
   while (offset < utf8.size()) {
-    const auto byte = static_cast<unsigned char>(utf8[offset]);
-    if (byte < 0x80) {
-      result.bytes += utf8[offset];
-      ++offset;
+    // ASCII stays as it is: a run of it is taken whole.
+    std::size_t end = offset;
+    while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) < 0x80) {
+      ++end;
+    }
+    if (end != offset) {
+      result.bytes.append(utf8, offset, end - offset);
+      offset = end;
       continue;
     }
     const auto [character, length] = decode(utf8.substr(offset));

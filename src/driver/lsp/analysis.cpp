@@ -19,17 +19,12 @@ Analysis analyse(std::string utf8, check_texts::Language language) {
       analysis.lineStarts.push_back(at + 1);
     }
   }
-  {
-    const AssembledSource assembled(analysis.source.bytes);
-    Assembly& assembly = analysis.assembly;
-    assembly.errors = assembled.errors();
-    assembly.lines = assembled.lines();
-    assembly.labels = assembled.labels();
-    assembly.jumps = assembled.jumps();
-    assembly.stackSize = assembled.state().stackSize;
-    assembly.dataSize = assembled.state().dataSize;
-    assembly.codeSize = assembled.state().codeSize;
-  }
+  analysis.assembled = std::make_unique<AssembledSource>(analysis.source.bytes);
+  analysis.assembly.errors = analysis.assembled->errors();
+  const AsmState& state = analysis.assembled->state();
+  analysis.assembly.stackSize = state.stackSize;
+  analysis.assembly.dataSize = state.dataSize;
+  analysis.assembly.codeSize = state.codeSize;
   for (const AssemblyError& error : analysis.assembly.errors) {
     SourceDiagnostic diagnostic;
     diagnostic.severity = Severity::error;
@@ -42,15 +37,22 @@ Analysis analyse(std::string utf8, check_texts::Language language) {
     diagnostic.meaning = check_texts::meaningOf(error.code, language);
     analysis.diagnostics.push_back(std::move(diagnostic));
   }
-  const std::vector<LabelDetail>& labels = analysis.assembly.labels;
-  analysis.labelsByName.resize(labels.size());
-  std::iota(analysis.labelsByName.begin(), analysis.labelsByName.end(), std::size_t{0});
-  std::sort(analysis.labelsByName.begin(), analysis.labelsByName.end(),
-            [&](std::size_t a, std::size_t b) { return labels[a].name < labels[b].name; });
   return analysis;
 }
 
-void check(Analysis& analysis, check_texts::Language language) {
+void complete(Analysis& analysis, check_texts::Language language) {
+  if (analysis.assembled) {
+    Assembly& assembly = analysis.assembly;
+    assembly.lines = analysis.assembled->lines();
+    assembly.labels = analysis.assembled->labels();
+    assembly.jumps = analysis.assembled->jumps();
+    analysis.assembled.reset();
+    const std::vector<LabelDetail>& labels = assembly.labels;
+    analysis.labelsByName.resize(labels.size());
+    std::iota(analysis.labelsByName.begin(), analysis.labelsByName.end(), std::size_t{0});
+    std::sort(analysis.labelsByName.begin(), analysis.labelsByName.end(),
+              [&](std::size_t a, std::size_t b) { return labels[a].name < labels[b].name; });
+  }
   std::vector<SourceDiagnostic> diagnostics =
       errorsOf(analysis.assembly, analysis.source.bytes, language);
   std::vector<SourceDiagnostic> warnings =
@@ -61,7 +63,6 @@ void check(Analysis& analysis, check_texts::Language language) {
       diagnostics.begin(), diagnostics.end(),
       [](const SourceDiagnostic& a, const SourceDiagnostic& b) { return a.line < b.line; });
   analysis.diagnostics = std::move(diagnostics);
-  analysis.checked = true;
 }
 
 std::pair<std::size_t, std::size_t> Analysis::lineSpan(std::uint64_t line) const {

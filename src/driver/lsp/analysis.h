@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,11 +23,12 @@ struct Analysis {
   std::string utf8;  // the editor's text
   Cp866FromUtf8 source;
   std::vector<std::size_t> lineStarts;  // where each of kelm's lines begins in utf8 (line 1 first)
-  Assembly assembly;                    // with details, without its outputs
-  // kelm's errors, and once checked its errors with their hints and the warnings, in line
+  Assembly assembly;                    // without its outputs; with details once completed
+  // kelm's errors, and once completed its errors with their hints and the warnings, in line
   // order.
   std::vector<SourceDiagnostic> diagnostics;
-  bool checked = false;
+  // The source after both passes, from analyse() until complete() has read its details.
+  std::unique_ptr<AssembledSource> assembled;
   std::vector<std::size_t> labelsByName;  // indices into assembly.labels, by name
 
   // kelm's line `line` (from 1) in the editor's UTF-8, without its line end: [begin, end).
@@ -54,12 +56,12 @@ inline bool inRange(const JumpDetail& jump) {
   return displacement >= -128 && displacement <= 127;
 }
 
-// Assembles the editor's UTF-8 text as kelm assembles the same text in code page 866; its
-// diagnostics are kelm's errors, with their meaning in `language`. Throws only
-// std::bad_alloc.
+// Assembles the editor's UTF-8 text as kelm assembles the same text in code page 866: its
+// errors, with their meaning in `language`, are its diagnostics. Throws only std::bad_alloc.
 Analysis analyse(std::string utf8, check_texts::Language language);
-// Checks an assembled text as kelm-check does: its diagnostics become kelm's errors with
-// their hints and the warnings, in `language`. This takes longer than the assembly itself.
-void check(Analysis& analysis, check_texts::Language language);
+// Completes an analysis: the assembly's details (lines, labels, jumps), which the requests
+// read, and the check of kelm-check, whose errors with their hints and warnings, in
+// `language`, become the diagnostics. This takes longer than analyse().
+void complete(Analysis& analysis, check_texts::Language language);
 
 }  // namespace kelm::lsp

@@ -38,7 +38,7 @@ const std::string& uriOf(const Json& params) {
 Server::OpenDocument::OpenDocument(std::string text, std::int64_t version,
                                    check_texts::Language language)
     : document(std::move(text), version), analysis(analyse(document.text(), language)) {
-  check(analysis, language);
+  complete(analysis, language);
 }
 
 Server::Server(Send send) : send_(std::move(send)) {}
@@ -234,10 +234,10 @@ void Server::change(const Json& params) {
   const std::int64_t version = params.at("textDocument").value("version", open.document.version());
   const std::optional<LineShift> shift = open.document.apply(params.at("contentChanges"), version);
   // kelm's errors first, with the warnings of the lines the change left alone; then the
-  // check's diagnostics, which take longer than the assembly.
+  // details and the check's diagnostics, which take longer than the assembly.
   open.analysis = analyse(open.document.text(), language_);
   publish(uriOf(params), open, shift ? carriedWarnings(open.published, *shift) : Json::array());
-  check(open.analysis, language_);
+  complete(open.analysis, language_);
   publish(uriOf(params), open);
 }
 
