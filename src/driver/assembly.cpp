@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "driver/command_line.h"
@@ -13,14 +14,14 @@
 
 namespace kelm {
 
-AssembledSource::AssembledSource(std::string source) : reader_(std::move(source)), state_(reader_) {
-  firstPass(state_);
+AssembledSource::AssembledSource(std::string source) : reader_(std::move(source)) {
+  firstPass(state_, reader_);
   secondPass(state_);
 }
 
 void AssembledSource::writeListing(std::string_view listingName, const ListingDate& date,
                                    OutputBuffer& out) {
-  kelm::writeListing(state_, listingName, date, out);
+  kelm::writeListing(state_, reader_, listingName, date, out);
 }
 
 void AssembledSource::writeImage(OutputBuffer& out) const {
@@ -40,14 +41,12 @@ std::vector<AssemblyError> AssembledSource::errors() const {
 }
 
 std::vector<AssemblyError> errorsInLineOrder(const AsmState& state) {
+  // Added in the order raised; a stable sort by line keeps that order within a line.
   std::vector<AssemblyError> errors;
-  errors.reserve(static_cast<std::size_t>(state.errors.count()));
-  for (const ErrorEntry* error = state.errors.first(); error != nullptr;
-       error = static_cast<const ErrorEntry*>(error->next)) {
-    errors.push_back({error->line, error->code, std::nullopt});
+  errors.reserve(state.errors.count());
+  for (std::size_t index = 0; index < state.errors.count(); ++index) {
+    errors.push_back({state.errors.lineOf(index), state.errors[index].code, std::nullopt});
   }
-  // The errors are kept newest first.
-  std::reverse(errors.begin(), errors.end());
   std::stable_sort(errors.begin(), errors.end(),
                    [](const AssemblyError& a, const AssemblyError& b) { return a.line < b.line; });
   return errors;
@@ -74,24 +73,27 @@ std::string statementBytes(const CodeItem& item) {
 
 std::vector<LineDetail> AssembledSource::lines() const {
   // Statements and data bytes are each kept in source order, and no line holds both: one
-  // merge of the two gives the lines in order. A data byte's address is its place in the
-  // data section.
+  // merge of the two gives the lines in order. A data byte's address is its index, its place
+  // in the data section.
+  const ItemList<CodeItem>& code = state_.codeItems;
+  const ItemList<DataByte>& data = state_.dataBytes;
   std::vector<LineDetail> lines;
-  const CodeItem* item = state_.codeItems.first();
-  const DataByte* byte = state_.dataBytes.first();
-  std::uint16_t dataAddress = 0;
-  while (item != nullptr || byte != nullptr) {
-    if (byte == nullptr || (item != nullptr && item->line < byte->line)) {
-      lines.push_back(
-          {item->line, LineDetail::Kind::code, item->address, statementBytes(*item), {}});
-      item = static_cast<const CodeItem*>(item->next);
+  std::size_t item = 0;
+  std::size_t byte = 0;
+  while (item < code.count() || byte < data.count()) {
+    if (byte == data.count() || (item < code.count() && code.lineOf(item) < data.lineOf(byte))) {
+      lines.push_back({code.lineOf(item),
+                       LineDetail::Kind::code,
+                       code[item].address,
+                       statementBytes(code[item]),
+                       {}});
+      ++item;
       continue;
     }
-    LineDetail line{byte->line, LineDetail::Kind::data, dataAddress, {}, {}};
-    for (; byte != nullptr && byte->line == line.line;
-         byte = static_cast<const DataByte*>(byte->next)) {
-      line.values.push_back(byte->value);
-      ++dataAddress;
+    LineDetail line{
+        data.lineOf(byte), LineDetail::Kind::data, static_cast<std::uint16_t>(byte), {}, {}};
+    for (; byte < data.count() && data.lineOf(byte) == line.line; ++byte) {
+      line.values.push_back(data[byte].value);
     }
     lines.push_back(std::move(line));
   }
@@ -108,52 +110,49 @@ std::vector<LabelDetail> AssembledSource::labels() const {
     }
     return labels[at->second];
   };
-  // The labels are kept newest first: walked from the oldest, each name's definitions come in
-  // source order and its newest, the one the jumps go to, last.
-  std::vector<const Symbol*> symbols;
-  symbols.reserve(static_cast<std::size_t>(state_.symbols.count()));
-  for (const Symbol* symbol = state_.symbols.first(); symbol != nullptr;
-       symbol = static_cast<const Symbol*>(symbol->next)) {
-    symbols.push_back(symbol);
-  }
-  // Labels and jumps merged by line: the names come in the order of their first mention.
-  auto symbol = symbols.rbegin();
-  const CodeItem* item = state_.codeItems.first();
-  while (symbol != symbols.rend() || item != nullptr) {
-    if (item != nullptr && item->target.empty()) {
-      item = static_cast<const CodeItem*>(item->next);
+  // Labels (added in source order) and jumps merged by line: the names come in the order of
+  // their first mention, each name's definitions in source order, and its newest, the one the
+  // jumps go to, last.
+  const ItemList<Symbol>& symbols = state_.symbols;
+  const ItemList<CodeItem>& code = state_.codeItems;
+  std::size_t symbol = 0;
+  std::size_t item = 0;
+  while (symbol < symbols.count() || item < code.count()) {
+    if (item < code.count() && code[item].target.empty()) {
+      ++item;
       continue;
     }
-    if (item == nullptr || (symbol != symbols.rend() && (*symbol)->line <= item->line)) {
-      const Symbol& defined = **symbol;
+    if (item == code.count() ||
+        (symbol < symbols.count() && symbols.lineOf(symbol) <= code.lineOf(item))) {
+      const Symbol& defined = symbols[symbol];
       LabelDetail& label = detailOf(defined.name);
-      label.definitions.push_back({defined.line, defined.isData, defined.address()});
+      label.definitions.push_back({symbols.lineOf(symbol), defined.isData, defined.address()});
       label.winning = label.definitions.size() - 1;
       ++symbol;
     } else {
-      detailOf(item->target).uses.push_back(item->line);
-      item = static_cast<const CodeItem*>(item->next);
+      detailOf(code[item].target).uses.push_back(code.lineOf(item));
+      ++item;
     }
   }
   return labels;
 }
 
 std::vector<JumpDetail> AssembledSource::jumps() const {
-  std::unordered_map<std::string_view, bool> defined;
-  for (const Symbol* symbol = state_.symbols.first(); symbol != nullptr;
-       symbol = static_cast<const Symbol*>(symbol->next)) {
-    defined.emplace(symbol->name, true);
+  std::unordered_set<std::string_view> defined;
+  for (std::size_t index = 0; index < state_.symbols.count(); ++index) {
+    defined.insert(state_.symbols[index].name);
   }
+  const ItemList<CodeItem>& code = state_.codeItems;
   std::vector<JumpDetail> jumps;
-  for (const CodeItem* item = state_.codeItems.first(); item != nullptr;
-       item = static_cast<const CodeItem*>(item->next)) {
-    if (item->target.empty()) {
+  for (std::size_t index = 0; index < code.count(); ++index) {
+    const CodeItem& item = code[index];
+    if (item.target.empty()) {
       continue;
     }
     const auto targetAddress =
-        static_cast<std::uint16_t>(item->displacement + item->address + item->size());
-    jumps.push_back({item->line, item->address, std::string(item->target),
-                     defined.contains(item->target), targetAddress, item->displacement});
+        static_cast<std::uint16_t>(item.displacement + item.address + item.size());
+    jumps.push_back({code.lineOf(index), item.address, std::string(item.target),
+                     defined.contains(item.target), targetAddress, item.displacement});
   }
   return jumps;
 }
@@ -175,8 +174,8 @@ Assembly assembled(AssembledSource& source, const AssemblyRequest& request) {
   }
   assembly.errors = source.errors();
   assembly.stackSize = source.state().stackSize;
-  assembly.dataSize = source.state().dataSize;
-  assembly.codeSize = source.state().codeSize;
+  assembly.dataSize = source.state().dataSize();
+  assembly.codeSize = source.state().codeSize();
   if (request.details) {
     assembly.lines = source.lines();
     assembly.labels = source.labels();

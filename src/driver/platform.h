@@ -1,7 +1,8 @@
 #pragma once
 
 // Everything the driver needs of the operating system, and the only place that knows it:
-// reading the source, writing an output, the local clock, the command line and the console.
+// reading the source, writing an output, the local clock, the command line, the console and
+// the form of file names.
 // Each operating system implements it in a folder of its own (posix/, windows/); the build
 // takes the one of the target.
 
@@ -110,5 +111,9 @@ std::size_t readStandardInput(std::span<char> buffer);
 // "ru-RU": on POSIX the first of the variables LC_ALL, LC_MESSAGES and LANG that is set and
 // not empty; on Windows the user's interface language. Empty when none is known.
 std::string userLanguage();
+
+// The characters that end a directory in a file name: the file name proper begins behind the
+// last of them.
+std::string_view directorySeparators();
 
 }  // namespace kelm

@@ -41,15 +41,13 @@ void putStatement(OutputBuffer& out, const CodeItem& item) {
 
 void writeBinary(const AsmState& state, OutputBuffer& out) {
   putTaggedSize(out, kStackTag, state.stackSize);
-  putTaggedSize(out, kDataTag, state.dataSize);
-  for (const DataByte* byte = state.dataBytes.first(); byte != nullptr;
-       byte = static_cast<const DataByte*>(byte->next)) {
-    putByte(out, static_cast<std::uint16_t>(byte->value));
+  putTaggedSize(out, kDataTag, state.dataSize());
+  for (ListCursor<DataByte> byte(state.dataBytes); !byte.atEnd(); byte.step()) {
+    putByte(out, static_cast<std::uint16_t>(byte.current().value));
   }
-  putTaggedSize(out, kCodeTag, state.codeSize);
-  for (const CodeItem* item = state.codeItems.first(); item != nullptr;
-       item = static_cast<const CodeItem*>(item->next)) {
-    putStatement(out, *item);
+  putTaggedSize(out, kCodeTag, state.codeSize());
+  for (ListCursor<CodeItem> item(state.codeItems); !item.atEnd(); item.step()) {
+    putStatement(out, item.current());
   }
 }
 

@@ -8,16 +8,15 @@
 namespace kelm {
 
 void writeErrorReport(const AsmState& state, OutputBuffer& out) {
-  for (const ErrorEntry* entry = state.errors.first(); entry != nullptr;
-       entry = static_cast<const ErrorEntry*>(entry->next)) {
-    const ErrorEntry& error = *entry;
+  state.errors.visitNewestFirst([&](const ErrorEntry& error, std::uint64_t line) {
     out.put(texts::reportLine);
-    out.put(NumberText::decimal(error.line).view());
+    out.put(NumberText::decimal(line).view());
     out.put(' ');
     out.put(texts::errorLabel);
     out.put(errorMessage(error.code));
     out.put('\n');
-  }
+    return true;
+  });
 }
 
 }  // namespace kelm

@@ -40,4 +40,8 @@ std::string userLanguage() {
   return {};
 }
 
+std::string_view directorySeparators() {
+  return "/";
+}
+
 }  // namespace kelm

@@ -88,4 +88,9 @@ std::string userLanguage() {
   return utf8FromWide(name);
 }
 
+std::string_view directorySeparators() {
+  // A drive's colon too: "C:prog.asm" is prog.asm in the current directory of drive C.
+  return "/\\:";
+}
+
 }  // namespace kelm
