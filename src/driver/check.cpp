@@ -142,7 +142,7 @@ FileCheck checkFile(const std::string& sourceName, const CheckOptions& options, 
         break;
       case StaleReport::kept:
         err << fillIn(check_texts::text(Text::staleReportKept, language),
-                      {shownText(commandLine->reportName)});
+                      {commandLine->reportName});
         file.staleReportKept = commandLine->reportName;
         failed = true;
         break;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/fill_in.h"
-#include "core/utf8_from_cp866.h"
 
 namespace kelm {
 
@@ -12,53 +11,13 @@ using check_texts::Text;
 
 namespace {
 
-bool isUtf8(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    std::size_t length = 0;
-    std::uint32_t least = 0;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if (c >= 0xC2 && c <= 0xDF) {
-      length = 1;
-      least = 0x80;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      length = 2;
-      least = 0x800;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      length = 3;
-      least = 0x10000;
-    } else {
-      return false;
-    }
-    if (i + length >= text.size()) {
-      return false;
-    }
-    std::uint32_t code = c & (0x3F >> length);
-    for (std::size_t k = 1; k <= length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) {
-        return false;
-      }
-      code = (code << 6) | (next & 0x3F);
-    }
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-      return false;
-    }
-    i += length + 1;
-  }
-  return true;
-}
-
 std::string say(Text id, Language language, std::initializer_list<std::string_view> values) {
   return fillIn(check_texts::text(id, language), values);
 }
 
 std::string place(std::string_view file, std::uint64_t line,
                   const std::optional<ColumnRange>& columns) {
-  std::string text = shownText(file) + ':' + std::to_string(line) + ':';
+  std::string text = std::string(file) + ':' + std::to_string(line) + ':';
   if (const auto column = firstColumn(columns)) {
     text += std::to_string(*column) + ':';
   }
@@ -66,10 +25,6 @@ std::string place(std::string_view file, std::uint64_t line,
 }
 
 }  // namespace
-
-std::string shownText(std::string_view text) {
-  return isUtf8(text) ? std::string(text) : utf8FromCp866(text);
-}
 
 std::optional<std::uint32_t> firstColumn(const std::optional<ColumnRange>& columns) {
   if (!columns) {
@@ -93,7 +48,7 @@ std::string textReport(const FileCheck& file, Language language) {
     }
   }
   if (!file.labels.empty()) {
-    text += say(Text::symbolsHeader, language, {shownText(file.sourceName)});
+    text += say(Text::symbolsHeader, language, {file.sourceName});
     for (const LabelDetail& label : file.labels) {
       if (label.definitions.empty()) {
         text += say(Text::symbolUndefined, language, {shownText(label.name)});
@@ -121,7 +76,7 @@ std::string textReport(const FileCheck& file, Language language) {
     }
   }
   if (file.staleReportRemoved) {
-    text += say(Text::staleReportRemoved, language, {shownText(*file.staleReportRemoved)});
+    text += say(Text::staleReportRemoved, language, {*file.staleReportRemoved});
   }
   if (!file.assembled) {
     return text;
@@ -142,7 +97,7 @@ std::string textReport(const FileCheck& file, Language language) {
   } else if (file.warningCount > 1) {
     counts += ", " + say(Text::warnings, language, {std::to_string(file.warningCount)});
   }
-  return text + shownText(file.sourceName) + ": " + counts + '\n';
+  return text + file.sourceName + ": " + counts + '\n';
 }
 
 }  // namespace kelm

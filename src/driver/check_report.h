@@ -10,6 +10,7 @@
 #include "driver/assembly.h"
 #include "driver/check_options.h"
 #include "driver/check_texts.h"
+#include "driver/source_lines.h"
 #include "driver/warnings.h"
 
 namespace kelm {
@@ -36,15 +37,12 @@ struct FileCheck {
   int status = 0;                                 // of this file alone
 };
 
-// A text that is shown in UTF-8: the text itself when it is well-formed UTF-8, otherwise its
-// bytes read as code page 866, in which kelm's sources are mostly written.
-std::string shownText(std::string_view text);
-
 // The column of a diagnostic's line as editors count them, from 1; none when unknown.
 std::optional<std::uint32_t> firstColumn(const std::optional<ColumnRange>& columns);
 
 // The text form: one line per diagnostic in the GCC form, notes under their diagnostic, the
-// labels with --symbols, and a last line with the counts. kelm's failures are left to the
+// labels with --symbols, and a last line with the counts. File names are written as given,
+// so that tools find the files. kelm's failures are left to the
 // caller, which tells them on standard error.
 std::string textReport(const FileCheck& file, check_texts::Language language);
 

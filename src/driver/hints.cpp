@@ -123,8 +123,17 @@ class ErrorsBuilder {
   }
 
  private:
+  // The text `id` with the values, which may be the source's text, in UTF-8.
   std::string say(Text id, std::initializer_list<std::string_view> values) const {
-    return fillIn(check_texts::text(id, language_), values);
+    std::vector<std::string> shown;
+    shown.reserve(values.size());
+    for (const std::string_view value : values) {
+      shown.push_back(shownText(value));
+    }
+    const auto at = [&](std::size_t i) {
+      return i < shown.size() ? std::string_view(shown[i]) : "";
+    };
+    return fillIn(check_texts::text(id, language_), {at(0), at(1), at(2), at(3)});
   }
 
   static ColumnRange wholeLine(const SourceLine& line) { return line.rangeOf(0, line.text.size()); }
@@ -139,6 +148,11 @@ class ErrorsBuilder {
           diagnostic.columns = line.rangeOf(statement, text.size());
         }
         if (++badCommands_ > kHintedErrors) {
+          return;
+        }
+        if (line.raw.starts_with("\xEF\xBB\xBF")) {
+          diagnostic.notes.push_back(
+              {line.number, ColumnRange{0, 3}, say(Text::byteOrderMark, {})});
           return;
         }
         if (isJumpMnemonic(text.substr(statement))) {

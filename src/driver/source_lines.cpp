@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/utf8_from_cp866.h"
+
 namespace kelm {
 
 namespace {
@@ -20,10 +22,12 @@ struct Filtered {
 
 // The reader's filter over one raw line: carriage returns dropped, blanks and tabs collapsed
 // into one blank and dropped at the start, ASCII capitals lowercased, a comment cut, a NUL
-// ending the text; a line without a line end gets the end-of-file mark at its end.
+// ending the text. A line without a line end gets the end-of-file mark at its end, unless a
+// comment ran to the end of the file or a NUL ended the text before it.
 Filtered filter(std::string_view raw, bool hasLineEnd) {
   Filtered line;
   bool inWord = false;
+  bool marked = !hasLineEnd;
   std::uint32_t at = 0;
   for (; at < raw.size(); ++at) {
     char c = raw[at];
@@ -31,6 +35,7 @@ Filtered filter(std::string_view raw, bool hasLineEnd) {
       continue;
     }
     if (c == ';' || c == '\0') {
+      marked = false;
       break;
     }
     if (c == ' ' || c == '\t') {
@@ -48,7 +53,7 @@ Filtered filter(std::string_view raw, bool hasLineEnd) {
     line.columns.push_back(at);
     inWord = true;
   }
-  if (!hasLineEnd) {
+  if (marked) {
     line.text += kEndOfFileMark;
     line.columns.push_back(static_cast<std::uint32_t>(raw.size()));
   }
@@ -78,7 +83,51 @@ void normalise(Filtered& line) {
   }
 }
 
+bool isUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    std::size_t length = 0;
+    std::uint32_t least = 0;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+      length = 1;
+      least = 0x80;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      length = 2;
+      least = 0x800;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      length = 3;
+      least = 0x10000;
+    } else {
+      return false;
+    }
+    if (i + length >= text.size()) {
+      return false;
+    }
+    std::uint32_t code = c & (0x3F >> length);
+    for (std::size_t k = 1; k <= length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) {
+        return false;
+      }
+      code = (code << 6) | (next & 0x3F);
+    }
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+      return false;
+    }
+    i += length + 1;
+  }
+  return true;
+}
+
 }  // namespace
+
+std::string shownText(std::string_view text) {
+  return isUtf8(text) ? std::string(text) : utf8FromCp866(text);
+}
 
 ColumnRange SourceLine::rangeOf(std::size_t begin, std::size_t end) const {
   if (columns.empty()) {

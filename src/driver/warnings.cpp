@@ -122,8 +122,17 @@ class WarningsBuilder {
   }
 
  private:
+  // The text `id` with the values, which may be the source's text, in UTF-8.
   std::string say(Text id, std::initializer_list<std::string_view> values) const {
-    return fillIn(check_texts::text(id, language_), values);
+    std::vector<std::string> shown;
+    shown.reserve(values.size());
+    for (const std::string_view value : values) {
+      shown.push_back(shownText(value));
+    }
+    const auto at = [&](std::size_t i) {
+      return i < shown.size() ? std::string_view(shown[i]) : "";
+    };
+    return fillIn(check_texts::text(id, language_), {at(0), at(1), at(2), at(3)});
   }
 
   SourceDiagnostic& warn(WarningKind kind, const SourceLine& line, ColumnRange columns,
@@ -151,7 +160,6 @@ class WarningsBuilder {
   }
 
   void topLevel() {
-    const SourceLine* previous = nullptr;
     std::vector<const SourceLine*> settings;
     for (const SourceLine& line : lines_.lines) {
       if (line.part != SourceLine::Part::topLevel ||
@@ -176,7 +184,6 @@ class WarningsBuilder {
         }
         suffix(line, numberText, columns);
       }
-      previous = &line;
     }
     if (settings.size() > 1) {
       const SourceLine& last = *settings.back();
@@ -188,7 +195,6 @@ class WarningsBuilder {
             {settings[i]->number, wholeLine(*settings[i]), say(Text::stackSetBefore, {})});
       }
     }
-    static_cast<void>(previous);
   }
 
   // A number whose text goes on behind its suffix letter.
@@ -299,17 +305,18 @@ class WarningsBuilder {
     }
   }
 
+  // Whether a label is defined at the line.
   bool definesLabel(std::uint64_t line) {
-    if (definitionLines_.empty()) {
+    if (!definitionsSorted_) {
       for (const LabelDetail& label : assembly_.labels) {
         for (const LabelDefinition& definition : label.definitions) {
           definitionLines_.push_back(definition.line);
         }
       }
       std::sort(definitionLines_.begin(), definitionLines_.end());
-      definitionLines_.push_back(0);  // never empty again
+      definitionsSorted_ = true;
     }
-    return std::binary_search(definitionLines_.begin(), definitionLines_.end() - 1, line);
+    return std::binary_search(definitionLines_.begin(), definitionLines_.end(), line);
   }
 
   void labels() {
@@ -398,7 +405,8 @@ class WarningsBuilder {
   const Assembly& assembly_;
   SourceLines lines_;
   Language language_;
-  std::vector<std::uint64_t> definitionLines_;
+  std::vector<std::uint64_t> definitionLines_;  // sorted once asked
+  bool definitionsSorted_ = false;
   std::vector<SourceDiagnostic> found_;
 };
 

@@ -184,7 +184,15 @@ TEST_F(CheckTest, SymbolsWithTheirDefinitionsAndUses) {
 TEST_F(CheckTest, JsonOfEachFile) {
   writeSource("lab 1.asm", "!codeseg\njmp strat\nstart: ret\n");
   EXPECT_EQ(checkOn({"lab 1.asm", "missing.asm"}, {"--format=json"}), kCheckFailed);
-  const std::string name = pathOf("lab 1.asm");
+  // The names as JSON strings: a Windows path's backslashes escaped.
+  const auto inJson = [](std::string text) {
+    for (std::size_t at = text.find('\\'); at != std::string::npos; at = text.find('\\', at + 2)) {
+      text.insert(at, 1, '\\');
+    }
+    return text;
+  };
+  const std::string name = inJson(pathOf("lab 1.asm"));
+  const std::string missing = inJson(pathOf("missing.asm"));
   EXPECT_EQ(out_.str(),
             "[\n{\"file\":\"" + name +
                 "\",\"outcome\":\"checked\",\"failedFile\":null,\"failure\":null,"
@@ -195,9 +203,8 @@ TEST_F(CheckTest, JsonOfEachFile) {
                 "\",\"meaning\":\"missing label\",\"notes\":[{\"line\":3,\"column\":1,"
                 "\"endColumn\":6,\"message\":\"did you mean 'start'?\"}]}]},\n"
                 "{\"file\":\"" +
-                pathOf("missing.asm") + "\",\"outcome\":\"cannot-open\",\"failedFile\":\"" +
-                pathOf("missing.asm") + "\",\"failure\":\"" +
-                asString(u8"Невозмлжно открыть файл : ") + pathOf("missing.asm") +
+                missing + "\",\"outcome\":\"cannot-open\",\"failedFile\":\"" + missing +
+                "\",\"failure\":\"" + asString(u8"Невозмлжно открыть файл : ") + missing +
                 " (cannot open the file)\",\"status\":1,\"errors\":0,\"warnings\":0,"
                 "\"diagnostics\":[]}\n]\n");
 }

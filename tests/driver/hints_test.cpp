@@ -65,6 +65,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "the line begins with a byte-order mark (the bytes EF BB BF), which kelm reads "
                  "as text: save the file without it",
                  1},
+        HintCase{"byte_order_mark_in_the_code", "!codeseg\n\xEF\xBB\xBFnop\n", 2,
+                 "the line begins with a byte-order mark (the bytes EF BB BF), which kelm reads "
+                 "as text: save the file without it",
+                 2},
         HintCase{"ctrl_z_behind_the_line", "!codeseg\nnop\nret\x1A\n!endseg\n", 3,
                  "a Ctrl-Z behind this line ends the file, so this line is the last one and has "
                  "no line end",

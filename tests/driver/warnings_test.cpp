@@ -169,6 +169,10 @@ TEST(WarningsTest, TextsTellWhatKelmDid) {
       {"!dataseg\nx ah\n", "'ah' in data is the hexadecimal number 10, not the register"},
       {"!dataseg\nx 12hello\n",
        "'12hello' is read as 12h, which is 18: the text after the letter 'h' is ignored"},
+      // A label in code page 866 is shown in UTF-8.
+      {"!codeseg\n\xAC\xA5\xE2\xAA\xA0: ret\n\xAC\xA5\xE2\xAA\xA0: ret\n",
+       "the label '" + std::string(reinterpret_cast<const char*>(u8"метка")) +
+           "' is defined again: the jumps to it go to this later definition"},
       {"!dataseg\nd ?3\ne 1\n!codeseg\njmp e\n",
        "'e' is a data label: the jump lands at code address 3, the label's address in the data "
        "segment"},

@@ -140,6 +140,40 @@ TEST(CheckE2eTest, ReadmeAndManualShowTheRealOutput) {
       << KELM_CHECK_MANUAL;
 }
 
+// Every warning is named in --help, in the README's table and in the manual page, and no
+// other name is.
+TEST(CheckE2eTest, EveryWarningIsDocumented) {
+  const std::vector<std::string> names{
+      "jump-range",      "stack-size",    "stack-repeated",     "directive-in-data",
+      "duplicate-label", "label-name",    "jump-to-data",       "data-range",
+      "reserve-blank",   "number-suffix", "register-as-number", "after-endseg",
+      "ctrl-z",          "label-blank",   "data-colon",         "code-in-data"};
+  const test::TempDirectory work;
+  const std::string help = runProcess(kCheck, {"--help"}, work.path(), {}).stdoutBytes;
+  const std::string readme = contentsOf(kReadme);
+  const std::string manual = contentsOf(KELM_CHECK_MANUAL);
+  std::string helpList;
+  for (const std::string& name : names) {
+    EXPECT_NE(readme.find("| `" + name + "` |"), std::string::npos) << name;
+    std::string escaped;
+    for (const char c : name) {
+      escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+    }
+    EXPECT_NE(manual.find(".B " + escaped + "\n"), std::string::npos) << name;
+    helpList += (helpList.empty() ? "" : ", ") + name;
+    // Each name turns its warning off, and no other name is taken.
+    EXPECT_EQ(runProcess(kCheck, {"-Wno-" + name, "--version"}, work.path(), {}).status, 0) << name;
+  }
+  std::string unwrapped = help;
+  std::replace(unwrapped.begin(), unwrapped.end(), '\n', ' ');
+  for (std::size_t at = unwrapped.find(",  "); at != std::string::npos;
+       at = unwrapped.find(",  ")) {
+    unwrapped.erase(at + 1, 1);
+  }
+  EXPECT_NE(unwrapped.find("Warnings: " + helpList + "."), std::string::npos) << help;
+  EXPECT_EQ(runProcess(kCheck, {"-Wno-frob", "--version"}, work.path(), {}).status, 2);
+}
+
 // The README's Makefile rebuilds after a failed check: the failed target is removed.
 TEST(CheckE2eTest, ReadmesMakefileChecksAgainAfterAFailure) {
   if (std::system("command -v make > /dev/null 2>&1") != 0) {

@@ -1,9 +1,11 @@
 // Runs kelm-check with --format=json and --format=sarif on the examples, on a source of
 // every warning and on a file that cannot be opened, and validates what it prints: the JSON
 // against kelm-check's schema (kelm-check.schema.json beside this file), the SARIF against
-// the published SARIF 2.1.0 schema.
+// the published SARIF 2.1.0 schema. The text form of the same run is read with the problem
+// matcher of the VS Code extension, as VS Code reads it (a JavaScript regular expression):
+// every error and warning, with its place, and nothing else.
 //
-//   node validate.mjs KELM-CHECK EXAMPLES-DIRECTORY
+//   node validate.mjs KELM-CHECK EXAMPLES-DIRECTORY EXTENSION-PACKAGE-JSON
 //
 // Exit status 0 when both validate, 1 when not, 77 (skipped) when the packages of
 // package-lock.json are not installed (npm ci here).
@@ -32,7 +34,7 @@ try {
   process.exit(77);
 }
 
-const [check, examples] = process.argv.slice(2).map((name) => path.resolve(name));
+const [check, examples, extension] = process.argv.slice(2).map((name) => path.resolve(name));
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kelm-formats-'));
 const sources = [];
 for (const name of fs.readdirSync(examples)) {
@@ -55,13 +57,13 @@ for (const [name, text] of Object.entries(traps)) {
 sources.push('missing.asm');
 
 function run(format) {
-  const result = spawnSync(check, [`--format=${format}`, '--symbols', ...sources],
+  const result = spawnSync(check, [`--format=${format}`, ...sources],
                            { cwd: work, encoding: 'utf8', env: { ...process.env, LC_ALL: 'C' } });
   if (result.status !== 1) {
     console.log(`kelm-check --format=${format} ended with ${result.status}: ${result.stderr}`);
     process.exit(1);
   }
-  return JSON.parse(result.stdout);
+  return format === 'text' ? result.stdout : JSON.parse(result.stdout);
 }
 
 let failed = false;
@@ -85,6 +87,9 @@ const sarifValidator = ajv04.compile(sarifSchema);
 
 const json = run('json');
 const sarif = run('sarif');
+const symbols = spawnSync(check, ['--format=json', '--symbols', ...sources],
+                          { cwd: work, encoding: 'utf8', env: { ...process.env, LC_ALL: 'C' } });
+validate('JSON with --symbols', jsonValidator, JSON.parse(symbols.stdout));
 validate('JSON', jsonValidator, json);
 validate('SARIF', sarifValidator, sarif);
 
@@ -106,6 +111,27 @@ for (const code of codes) {
 if (codes.size < 16 + 3) {
   console.log(`only the codes ${[...codes].join(' ')}: a warning is missing`);
   failed = true;
+}
+
+// The extension's matcher finds each diagnostic of the text form at its place.
+const matcher = JSON.parse(fs.readFileSync(extension, 'utf8')).contributes.problemMatchers
+  .find((entry) => entry.name === 'kelm-check').pattern;
+const expression = new RegExp(matcher.regexp);
+const matched = [];
+for (const line of run('text').split('\n')) {
+  const match = expression.exec(line);
+  if (match) {
+    matched.push(`${match[matcher.file]}:${match[matcher.line]}:${match[matcher.column]} ` +
+                 `${match[matcher.severity]}`);
+  }
+}
+const expected = json.flatMap((file) => file.diagnostics.map(
+  (d) => `${file.file}:${d.line}:${d.column} ${d.severity}`));
+if (JSON.stringify(matched) !== JSON.stringify(expected)) {
+  console.log(`the problem matcher read:\n${matched.join('\n')}\nnot:\n${expected.join('\n')}`);
+  failed = true;
+} else {
+  console.log(`the problem matcher: ${matched.length} diagnostics read`);
 }
 
 // The validators see faults: a SARIF log without its version, a diagnostic without a line.

@@ -23,8 +23,8 @@ Analysis analyse(std::string utf8, check_texts::Language language) {
   analysis.assembly.errors = analysis.assembled->errors();
   const AsmState& state = analysis.assembled->state();
   analysis.assembly.stackSize = state.stackSize;
-  analysis.assembly.dataSize = state.dataSize;
-  analysis.assembly.codeSize = state.codeSize;
+  analysis.assembly.dataSize = state.dataSize();
+  analysis.assembly.codeSize = state.codeSize();
   for (const AssemblyError& error : analysis.assembly.errors) {
     SourceDiagnostic diagnostic;
     diagnostic.severity = Severity::error;
