@@ -18,7 +18,8 @@ class Client:
         self.next_id = 0
         threading.Thread(target=self._read, daemon=True).start()
         self.stderr = b""
-        threading.Thread(target=self._read_stderr, daemon=True).start()
+        self._stderr_reader = threading.Thread(target=self._read_stderr, daemon=True)
+        self._stderr_reader.start()
 
     def _read(self):
         out = self.process.stdout
@@ -85,4 +86,7 @@ class Client:
         self.process.stdin.close()
 
     def wait(self):
-        return self.process.wait(timeout=TIMEOUT)
+        """Waits for the server to end; its standard error is then read whole."""
+        status = self.process.wait(timeout=TIMEOUT)
+        self._stderr_reader.join(timeout=TIMEOUT)
+        return status

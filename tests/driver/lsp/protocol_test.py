@@ -404,6 +404,16 @@ class BrokenInputTest(unittest.TestCase):
         self.assertEqual(client.request("initialize", {})["error"]["code"], -32600)
         self.assertEqual(session.finish(), 0)
 
+    def test_arguments(self):
+        # Those clients add are taken; any other is answered with the usage text.
+        client = Client(COMMAND + ["--stdio", "--clientProcessId=1"])
+        self.assertIn("capabilities", client.request("initialize", {})["result"])
+        client.notify("exit")
+        self.assertEqual(client.wait(), 1)
+        client = Client(COMMAND + ["prog.asm"])
+        self.assertEqual(client.wait(), 2)
+        self.assertIn(b"Usage: kelm-lsp", client.stderr)
+
     def test_closed_input(self):
         for name, data in [("between_messages", b""),
                            ("inside_a_header", b"Content-Len"),
@@ -413,9 +423,8 @@ class BrokenInputTest(unittest.TestCase):
                 session.client.send_bytes(data)
                 session.client.close_input()
                 self.assertEqual(session.client.wait(), 1)
-                if data:
-                    self.assertIn(b"the input ended inside a message", session.client.stderr
-                                  or session.client.process.stderr.read() or b"")
+                self.assertEqual(b"the input ended inside a message" in session.client.stderr,
+                                 bool(data))
 
 
 if __name__ == "__main__":
