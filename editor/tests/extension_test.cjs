@@ -72,12 +72,16 @@ class LanguageClient {
   start() { events.push(['start']); return Promise.resolve(); }
   stop() { events.push(['stop']); return Promise.resolve(); }
 }
+let clientInstalled = true;
 const load = Module._load;
 Module._load = function (request, ...rest) {
   if (request === 'vscode') {
     return vscode;
   }
   if (request === 'vscode-languageclient/node') {
+    if (!clientInstalled) {
+      throw new Error(`Cannot find module '${request}'`);
+    }
     return { LanguageClient };
   }
   return load.call(this, request, ...rest);
@@ -108,6 +112,21 @@ check('activation', () => {
   assert.ok(selector.some((s) => s.language === 'kelm' && s.scheme === 'file'));
   extension.deactivate();
   assert.strictEqual(events[events.length - 1][0], 'stop');
+});
+
+// A copy of the extension's folder without its node_modules: the build task stays, and the
+// missing client is told once.
+check('without the language client', () => {
+  const file = path.join(dir, 'extension.js');
+  delete require.cache[require.resolve(file)];
+  events.length = 0;
+  clientInstalled = false;
+  const extension = require(file);
+  extension.activate({ subscriptions: [] });
+  openListener({ languageId: 'kelm' });
+  openListener({ languageId: 'kelm' });
+  assert.deepStrictEqual(events.map((e) => e[0]), ['task provider', 'warning']);
+  assert.match(events[1][1], /kelm\.vsix/);
 });
 
 if (failures.length) {

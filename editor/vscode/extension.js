@@ -5,7 +5,6 @@
 // as the extension starts (at the latest once VS Code has started), before any kelm file is
 // open; the server is started with the first kelm source.
 const vscode = require('vscode');
-const { LanguageClient } = require('vscode-languageclient/node');
 
 const TYPE = 'kelm-check';
 
@@ -22,8 +21,18 @@ function checkTask(definition, scope) {
   return task;
 }
 
+// The language client package, which the .vsix brings; a copy of the extension's folder
+// without it keeps the colours and the build task.
+function languageClientClass() {
+  try {
+    return require('vscode-languageclient/node').LanguageClient;
+  } catch (error) {
+    return undefined;
+  }
+}
+
 // The language client of kelm-lsp, on its standard input and output.
-function serverClient() {
+function serverClient(LanguageClient) {
   const settings = vscode.workspace.getConfiguration('kelm');
   const command = settings.get('server.path') || 'kelm-lsp';
   return new LanguageClient('kelm', 'kelm-lsp', { command, args: [] }, {
@@ -33,12 +42,23 @@ function serverClient() {
 }
 
 let client;
+let clientMissingTold = false;
 
 function startServer() {
   if (client || !vscode.workspace.getConfiguration('kelm').get('server.enabled', true)) {
     return;
   }
-  client = serverClient();
+  const LanguageClient = languageClientClass();
+  if (!LanguageClient) {
+    if (!clientMissingTold) {
+      clientMissingTold = true;
+      vscode.window.showWarningMessage(
+        'This copy of the kelm extension has no language client (vscode-languageclient): ' +
+        'install kelm.vsix for kelm-lsp\'s errors as you type');
+    }
+    return;
+  }
+  client = serverClient(LanguageClient);
   client.start().catch((error) => {
     vscode.window.showWarningMessage(
       `kelm-lsp could not be started (${error.message}); install it, or name it in the ` +
