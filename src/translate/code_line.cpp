@@ -14,7 +14,7 @@ namespace {
 void storeStatement(AsmState& state, CodeForm form, std::uint8_t opcode, std::uint8_t operand,
                     std::string_view target, std::uint64_t line) {
   if (!hasRoom(state.codeCounter, sizeOf(form))) {
-    state.raiseError(ErrorCode::segmentOverflow, line);
+    state.raiseError(ErrorCode::segmentOverflow, line, ErrorPlace::statement);
     return;
   }
   state.codeItems.append({state.keepName(target), {}, state.codeCounter, 0, form, opcode, operand},
@@ -43,7 +43,7 @@ void handleCodeLine(AsmState& state, const AsmSourceReader& source, std::string_
   } else if (const auto jump = lookupJump(statement)) {
     storeStatement(state, CodeForm::jump, jump->opcode, 0, jump->target, lineNumber);
   } else {
-    state.raiseError(ErrorCode::badCommand, lineNumber);
+    state.raiseError(ErrorCode::badCommand, lineNumber, ErrorPlace::statement);
   }
 }
 
