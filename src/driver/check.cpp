@@ -23,6 +23,7 @@
 #include "driver/hints.h"
 #include "driver/platform.h"
 #include "driver/run.h"
+#include "driver/source_lines.h"
 #include "driver/warnings.h"
 
 namespace kelm {
@@ -76,6 +77,42 @@ StaleReport removeStaleReport(const CommandLine& commandLine) {
   return fs::remove(report, error) ? StaleReport::removed : StaleReport::kept;
 }
 
+// The columns of the diagnostics counted in characters, as editors count them: in a line
+// that is UTF-8 its characters, in any other its bytes (code page 866 has one byte a
+// character).
+void countCharacters(std::vector<SourceDiagnostic>& diagnostics, std::string_view source) {
+  std::vector<std::size_t> starts{0};
+  for (std::size_t at = source.find('\n'); at != std::string_view::npos;
+       at = source.find('\n', at + 1)) {
+    starts.push_back(at + 1);
+  }
+  const auto convert = [&](std::uint64_t line, std::optional<ColumnRange>& columns) {
+    if (!columns || line == 0 || line > starts.size()) {
+      return;
+    }
+    const std::size_t start = starts[line - 1];
+    const std::size_t end = line < starts.size() ? starts[line] - 1 : source.size();
+    const std::string_view raw = source.substr(start, end - start);
+    if (!isUtf8(raw)) {
+      return;
+    }
+    const auto characters = [&](std::uint32_t offset) {
+      const std::string_view before = raw.substr(0, std::min<std::size_t>(offset, raw.size()));
+      const auto continuations = std::count_if(before.begin(), before.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+      });
+      return offset - static_cast<std::uint32_t>(continuations);
+    };
+    columns = ColumnRange{characters(columns->begin), characters(columns->end)};
+  };
+  for (SourceDiagnostic& diagnostic : diagnostics) {
+    convert(diagnostic.line, diagnostic.columns);
+    for (RelatedNote& note : diagnostic.notes) {
+      convert(note.line, note.columns);
+    }
+  }
+}
+
 // The errors and the warnings that are on, in line order, the errors of a line first.
 void addDiagnostics(FileCheck& file, const Assembly& assembly, std::string_view source,
                     const CheckOptions& options, Language language) {
@@ -91,6 +128,7 @@ void addDiagnostics(FileCheck& file, const Assembly& assembly, std::string_view 
              std::make_move_iterator(warnings.begin()), std::make_move_iterator(warnings.end()),
              std::back_inserter(file.diagnostics),
              [](const SourceDiagnostic& a, const SourceDiagnostic& b) { return a.line < b.line; });
+  countCharacters(file.diagnostics, source);
 }
 
 FileCheck checkFile(const std::string& sourceName, const CheckOptions& options, std::ostream& err,
@@ -209,17 +247,26 @@ int runCheckProgram(int argc, char** argv) {
     return std::fwrite(text.data(), 1, text.size(), stderr) == text.size() &&
            std::fflush(stderr) == 0;
   };
-  // Made before anything else, so that telling of a lack of memory needs none.
-  std::string outOfMemory;
   Language language = Language::english;
+  // Tells of a lack of memory without needing any: kelm's message converted a character at a
+  // time, each short enough to stay inside its string, then the meaning as it stands.
+  const auto tellOutOfMemory = [&] {
+    std::string_view message = texts::outOfMemory.view();
+    if (message.ends_with('\n')) {
+      message.remove_suffix(1);
+    }
+    for (std::size_t i = 0; i < message.size(); ++i) {
+      const std::string character = utf8FromCp866(message.substr(i, 1));
+      std::fwrite(character.data(), 1, character.size(), stderr);
+    }
+    const std::string_view meaning = check_texts::text(Text::outOfMemoryMeaning, language);
+    std::fwrite(" (", 1, 2, stderr);
+    std::fwrite(meaning.data(), 1, meaning.size(), stderr);
+    std::fwrite(")\n", 1, 2, stderr);
+    std::fflush(stderr);
+  };
   try {
     language = check_texts::languageOf(userLanguage());
-    outOfMemory =
-        shown(texts::outOfMemory, "", check_texts::text(Text::outOfMemoryMeaning, language));
-  } catch (const std::bad_alloc&) {
-    return kCheckFailed;
-  }
-  try {
     prepareProcess();
     const std::vector<std::string> names = commandLineArguments(argc, argv);
     const std::vector<std::string_view> arguments(names.begin(), names.end());
@@ -233,7 +280,7 @@ int runCheckProgram(int argc, char** argv) {
     const bool outWritten = writeConsole(out.str());
     return errWritten && outWritten ? status : kCheckFailed;
   } catch (const std::bad_alloc&) {
-    static_cast<void>(writeError(outOfMemory));
+    tellOutOfMemory();
     return kCheckFailed;
   }
 }

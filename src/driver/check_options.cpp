@@ -27,6 +27,8 @@ std::variant<CheckOptions, CheckUsageError> parseCheckOptions(
       options.warningsAsErrors = true;
     } else if (argument == "-Wno-error") {
       options.warningsAsErrors = false;
+    } else if (argument == "-Wall") {
+      options.disabled.reset();
     } else if (argument == "--format" || argument.starts_with("--format=")) {
       std::string_view value;
       if (argument == "--format") {

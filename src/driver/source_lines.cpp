@@ -83,6 +83,8 @@ void normalise(Filtered& line) {
   }
 }
 
+}  // namespace
+
 bool isUtf8(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
@@ -122,8 +124,6 @@ bool isUtf8(std::string_view text) {
   }
   return true;
 }
-
-}  // namespace
 
 std::string shownText(std::string_view text) {
   return isUtf8(text) ? std::string(text) : utf8FromCp866(text);

@@ -44,6 +44,7 @@ TEST(CheckOptionsTest, LaterWarningOptionsWin) {
   ASSERT_TRUE(std::holds_alternative<CheckOptions>(result));
   const CheckOptions& options = std::get<CheckOptions>(result);
   EXPECT_TRUE(options.enabled(WarningKind::ctrlZ));
+  EXPECT_TRUE(options.enabled(WarningKind::labelName));
   EXPECT_FALSE(options.enabled(WarningKind::dataRange));
   EXPECT_FALSE(options.warningsAsErrors);
   EXPECT_EQ(options.format, CheckFormat::sarif);

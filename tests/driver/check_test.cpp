@@ -159,6 +159,16 @@ TEST_F(CheckTest, WarningsAndTheirOptions) {
   EXPECT_EQ(out_.str(), name + ": no errors\n");
 }
 
+// Columns count characters: of a UTF-8 line its characters, of a code page 866 line its bytes.
+TEST_F(CheckTest, ColumnsInCharacters) {
+  writeSource("utf8.asm", asString(u8"!codeseg\nметка: jmp далеко\n"));
+  writeSource("cp866.asm", "!codeseg\n\xAC\xA5\xE2\xAA\xA0: jmp \xA4\xA0\xAB\xA5\xAA\xAE\n");
+  EXPECT_EQ(checkOn({"utf8.asm", "cp866.asm"}), kCheckFailed);
+  const std::string error = asString(u8":2:12: error: Метка отсутсвует (missing label)\n");
+  EXPECT_EQ(out_.str(), pathOf("utf8.asm") + error + pathOf("utf8.asm") + ": 1 error\n" +
+                            pathOf("cp866.asm") + error + pathOf("cp866.asm") + ": 1 error\n");
+}
+
 TEST_F(CheckTest, SymbolsWithTheirDefinitionsAndUses) {
   writeSource("prog.asm", "!dataseg\nd 1\n!codeseg\nl: nop\nl: jmp l\njmp nowhere\n");
   const std::string name = pathOf("prog.asm");

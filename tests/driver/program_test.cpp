@@ -20,6 +20,7 @@
 #include <string>
 
 #include "core/texts.h"
+#include "driver/check.h"
 #include "support/temp_directory.h"
 
 namespace {
@@ -143,6 +144,90 @@ TEST(ProgramTest, RunsOutOfMemoryAnywhereGiveTheMessageAndStatus1) {
     }
   }
   EXPECT_GT(allocations, 10);
+}
+
+struct CheckEnding {
+  bool exited = false;
+  int status = -1;
+  std::string out;
+  std::string err;
+  std::map<std::string, std::string> files;
+};
+
+// kelm-check in a child process on prog.asm of `directory`, in English, its allocations
+// failing from the one after the first `allocations`.
+CheckEnding runCheckWithAllocations(const fs::path& directory, long allocations) {
+  const fs::path out = directory / "out";
+  const fs::path err = directory / "err";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int outFile = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int errFile = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (outFile < 0 || errFile < 0 || ::dup2(outFile, STDOUT_FILENO) < 0 ||
+        ::dup2(errFile, STDERR_FILENO) < 0 || ::chdir(directory.c_str()) != 0 ||
+        ::setenv("LC_ALL", "C", 1) != 0) {
+      ::_exit(126);
+    }
+    char program[] = "kelm-check";
+    char symbols[] = "--symbols";
+    char source[] = "prog.asm";
+    char* argv[] = {program, symbols, source, nullptr};
+    allocationsLeft.store(allocations);
+    ::_exit(runCheckProgram(3, argv));
+  }
+  CheckEnding ending;
+  int wait = 0;
+  if (child > 0 && ::waitpid(child, &wait, 0) == child && WIFEXITED(wait)) {
+    ending.exited = true;
+    ending.status = WEXITSTATUS(wait);
+  }
+  ending.out = test::contentsOf(out);
+  ending.err = test::contentsOf(err);
+  fs::remove(out);
+  fs::remove(err);
+  for (const auto& entry : fs::directory_iterator(directory)) {
+    const std::string name = entry.path().filename().string();
+    if (name != "prog.asm") {
+      ending.files[name] = test::contentsOf(entry.path());
+      fs::remove(entry.path());
+    }
+  }
+  return ending;
+}
+
+// kelm-check, with its warnings and hints, tells all or only of the lack of memory.
+TEST(ProgramTest, ChecksOutOfMemoryAnywhereGiveTheMessageAndStatus1) {
+  const test::TempDirectory temp;
+  std::ofstream(temp.path() / "prog.asm")
+      << "!stackseg 70000\n!dataseg\nd 300 ? 4\n!codeseg\nl: nop\nL: jmp l\njmp d\njmp m\nfrob\n";
+  const CheckEnding whole = runCheckWithAllocations(temp.path(), -1);
+  ASSERT_TRUE(whole.exited);
+  ASSERT_EQ(whole.status, 1);
+  ASSERT_NE(whole.out.find("warning"), std::string::npos);
+  const std::string outOfMemory =
+      "\xD0\x9D\xD0\xB5\xD0\xB4\xD0\xBE\xD1\x81\xD1\x82\xD0\xB0\xD1\x82\xD0\xBE\xD1\x87"
+      "\xD0\xBD\xD0\xBE";  // "Недостаточно", the start of kelm's message in UTF-8
+
+  long allocations = 0;
+  for (;; ++allocations) {
+    const CheckEnding ending = runCheckWithAllocations(temp.path(), allocations);
+    ASSERT_TRUE(ending.exited) << "a crash when allocation " << allocations << " fails";
+    EXPECT_EQ(ending.status, 1) << allocations;
+    if (ending.out == whole.out && ending.err == whole.err) {
+      EXPECT_EQ(ending.files, whole.files);
+      break;
+    }
+    EXPECT_EQ(ending.out, "") << allocations;
+    EXPECT_TRUE(ending.err.starts_with(outOfMemory)) << allocations << ": " << ending.err;
+    EXPECT_TRUE(ending.err.ends_with("(not enough memory for the assembly)\n")) << allocations;
+    for (const auto& [name, bytes] : ending.files) {
+      EXPECT_TRUE(whole.files.contains(name))
+          << name << " is left when allocation " << allocations << " fails";
+      EXPECT_EQ(bytes, whole.files.at(name))
+          << name << " is incomplete when allocation " << allocations << " fails";
+    }
+  }
+  EXPECT_GT(allocations, 100);
 }
 
 }  // namespace
