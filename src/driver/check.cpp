@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <new>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -22,6 +20,7 @@
 #include "driver/command_line.h"
 #include "driver/hints.h"
 #include "driver/platform.h"
+#include "driver/program.h"
 #include "driver/run.h"
 #include "driver/source_lines.h"
 #include "driver/warnings.h"
@@ -62,19 +61,22 @@ std::string failureText(const RunOutcome& outcome, Language language) {
 enum class StaleReport { none, removed, kept };
 
 // Removes the report of an earlier run when it is a regular file: not a symbolic link, a
-// directory or a device, and not the source itself, under this name or as a hard link.
+// directory or a device, and neither the source nor an output this run wrote, under its
+// name or through a link.
 StaleReport removeStaleReport(const CommandLine& commandLine) {
-  namespace fs = std::filesystem;
-  const fs::path report(commandLine.reportName);
-  std::error_code error;
-  if (fs::symlink_status(report, error).type() != fs::file_type::regular) {
-    return StaleReport::none;
+  std::vector<std::string> kept{commandLine.sourceName, commandLine.imageName};
+  if (commandLine.wantsListing()) {
+    kept.push_back(commandLine.listingName);
   }
-  const bool isSource = fs::equivalent(fs::path(commandLine.sourceName), report, error);
-  if (isSource || error) {
-    return StaleReport::none;
+  switch (removeFileUnlessKept(commandLine.reportName, kept)) {
+    case Removal::removed:
+      return StaleReport::removed;
+    case Removal::kept:
+      return StaleReport::kept;
+    case Removal::none:
+      break;
   }
-  return fs::remove(report, error) ? StaleReport::removed : StaleReport::kept;
+  return StaleReport::none;
 }
 
 // The columns of the diagnostics counted in characters, as editors count them: in a line
@@ -142,8 +144,7 @@ FileCheck checkFile(const std::string& sourceName, const CheckOptions& options, 
   const std::optional<CommandLine> commandLine = parseCommandLine(arguments);
   const RunResult result = runCommandLine(*commandLine, now, true);
   if (result.errors) {
-    // The details of the source as it was assembled, for the warnings and hints; the errors
-    // are the run's own.
+    // The details of the source as it was assembled, for the warnings and hints.
     AssemblyRequest request;
     request.sourceName = sourceName;
     if (std::optional<SourceFile> read = readSourceFile(sourceName)) {
@@ -152,7 +153,16 @@ FileCheck checkFile(const std::string& sourceName, const CheckOptions& options, 
     request.details = true;
     const std::string source = request.source;
     Assembly assembly = assemble(std::move(request));
-    assembly.errors = *result.errors;
+    // The errors are the run's; the assembly's own, with their columns, when they are the
+    // same errors (the source did not change between the two reads).
+    const bool sameErrors =
+        std::equal(assembly.errors.begin(), assembly.errors.end(), result.errors->begin(),
+                   result.errors->end(), [](const AssemblyError& a, const AssemblyError& b) {
+                     return a.line == b.line && a.code == b.code;
+                   });
+    if (!sameErrors) {
+      assembly.errors = *result.errors;
+    }
     file.assembled = true;
     addDiagnostics(file, assembly, source, options, language);
     if (options.symbols) {
@@ -247,26 +257,15 @@ int runCheckProgram(int argc, char** argv) {
     return std::fwrite(text.data(), 1, text.size(), stderr) == text.size() &&
            std::fflush(stderr) == 0;
   };
+  // Made before anything else, so that telling of a lack of memory needs none; in the
+  // user's language once it is known.
   Language language = Language::english;
-  // Tells of a lack of memory without needing any: kelm's message converted a character at a
-  // time, each short enough to stay inside its string, then the meaning as it stands.
-  const auto tellOutOfMemory = [&] {
-    std::string_view message = texts::outOfMemory.view();
-    if (message.ends_with('\n')) {
-      message.remove_suffix(1);
-    }
-    for (std::size_t i = 0; i < message.size(); ++i) {
-      const std::string character = utf8FromCp866(message.substr(i, 1));
-      std::fwrite(character.data(), 1, character.size(), stderr);
-    }
-    const std::string_view meaning = check_texts::text(Text::outOfMemoryMeaning, language);
-    std::fwrite(" (", 1, 2, stderr);
-    std::fwrite(meaning.data(), 1, meaning.size(), stderr);
-    std::fwrite(")\n", 1, 2, stderr);
-    std::fflush(stderr);
-  };
+  std::string_view outOfMemory = checkOutOfMemoryMessage(language);
+  setLastWords(outOfMemory, ConsoleStream::error);
   try {
     language = check_texts::languageOf(userLanguage());
+    outOfMemory = checkOutOfMemoryMessage(language);
+    setLastWords(outOfMemory, ConsoleStream::error);
     prepareProcess();
     const std::vector<std::string> names = commandLineArguments(argc, argv);
     const std::vector<std::string_view> arguments(names.begin(), names.end());
@@ -280,7 +279,11 @@ int runCheckProgram(int argc, char** argv) {
     const bool outWritten = writeConsole(out.str());
     return errWritten && outWritten ? status : kCheckFailed;
   } catch (const std::bad_alloc&) {
-    tellOutOfMemory();
+    static_cast<void>(writeError(outOfMemory));
+    return kCheckFailed;
+  } catch (const std::ios_base::failure&) {
+    // The texts are held in memory: their streams fail only when memory runs out.
+    static_cast<void>(writeError(outOfMemory));
     return kCheckFailed;
   }
 }

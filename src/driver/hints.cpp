@@ -200,20 +200,20 @@ class ErrorsBuilder {
         }
         return;
       case ErrorCode::badNumber:
-        if (!diagnostic.columns) {
-          diagnostic.columns = badNumberColumns(line);
-        }
+        hintBadNumber(diagnostic, line);
         return;
       case ErrorCode::segmentOverflow:
         return;
     }
   }
 
-  // The number that kelm found bad: the stack size's, or the first bad item of a data line.
-  static std::optional<ColumnRange> badNumberColumns(const SourceLine& line) {
+  // The number that kelm found bad, as [begin, end) of the line's text: the stack size's, or
+  // the first bad item of a data line.
+  static std::optional<std::pair<std::size_t, std::size_t>> badNumber(const SourceLine& line) {
     const std::string_view text = line.text;
     if (line.part == SourceLine::Part::topLevel) {
-      return text.size() > 10 ? std::optional(line.rangeOf(10, text.size())) : std::nullopt;
+      return text.size() > 10 ? std::optional(std::pair{std::size_t{10}, text.size()})
+                              : std::nullopt;
     }
     const std::size_t blank = text.find(' ');
     if (line.part != SourceLine::Part::data || blank == std::string_view::npos) {
@@ -226,11 +226,44 @@ class ErrorsBuilder {
         item.remove_prefix(1);
       }
       if (parseNumber(item).bad) {
-        return line.rangeOf(at, end);
+        return std::pair{at, end};
       }
       at = end + 1;
     }
     return std::nullopt;
+  }
+
+  // The cause of a bad number when it is a common one: commas between items, or a C-style
+  // hexadecimal number.
+  void hintBadNumber(SourceDiagnostic& diagnostic, const SourceLine& line) {
+    const auto place = badNumber(line);
+    if (!place) {
+      return;
+    }
+    if (!diagnostic.columns) {
+      diagnostic.columns = line.rangeOf(place->first, place->second);
+    }
+    std::string_view item =
+        std::string_view(line.text).substr(place->first, place->second - place->first);
+    if (item.starts_with('?')) {
+      item.remove_prefix(1);
+    }
+    if (line.part == SourceLine::Part::data && item.find(',') != std::string_view::npos) {
+      diagnostic.notes.push_back({line.number, diagnostic.columns, say(Text::commaInData, {})});
+      return;
+    }
+    const bool negative = item.starts_with('-');
+    const std::string_view digits = item.substr(negative ? 1 : 0);
+    if (digits.size() > 2 && digits.starts_with("0x") &&
+        digits.find_first_not_of("0123456789abcdef", 2) == std::string_view::npos) {
+      std::string written = negative ? "-" : "";
+      if (digits[2] >= 'a') {
+        written += '0';
+      }
+      written += std::string(digits.substr(2)) + 'h';
+      diagnostic.notes.push_back(
+          {line.number, diagnostic.columns, say(Text::hexPrefix, {written})});
+    }
   }
 
   void missingLabel(SourceDiagnostic& diagnostic, const SourceLine& line, std::size_t statement) {

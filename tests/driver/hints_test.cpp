@@ -56,6 +56,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "a jump names the label it goes to: 'jne LABEL'", 2},
         HintCase{"statement_before_the_code_section", "start: mov ax,ia\n!codeseg\n", 1,
                  "a statement stands in a code section: is '!codeseg' missing before it?", 1},
+        HintCase{"commas_between_items", "!dataseg\nx 1,2,3\n", 2,
+                 "data items are separated by blanks, not by commas", 2},
+        HintCase{"c_style_hexadecimal", "!dataseg\nx 1 0x1f\n", 2,
+                 "a hexadecimal number is written with the letter h behind it: 1fh", 2},
+        HintCase{"c_style_hexadecimal_letter_first", "!stackseg 0xff\n", 1,
+                 "a hexadecimal number is written with the letter h behind it: 0ffh", 1},
+        HintCase{"other_bad_number", "!dataseg\nx 12z\n", 2, ""},
         HintCase{"nothing_near", "!codeseg\nfrobnicate everything\n", 2, ""},
         HintCase{"no_final_line_end", "!codeseg\nnop\nret", 3,
                  "the file's last line has no line end, so kelm reads it outside the sections: "
