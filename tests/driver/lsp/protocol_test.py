@@ -37,7 +37,7 @@ def span(line, start, end):
     return {"start": position(line, start), "end": position(line, end)}
 
 
-class Session:
+class Connection:
     """A client that has initialised the server."""
 
     def __init__(self):
@@ -74,9 +74,9 @@ class Session:
 
 class LifeCycleTest(unittest.TestCase):
     def test_initialise_open_change_shutdown_exit(self):
-        session = Session()
-        self.assertEqual(session.capabilities["textDocumentSync"]["change"], 2)
-        published = session.open(PROGRAM)
+        connection = Connection()
+        self.assertEqual(connection.capabilities["textDocumentSync"]["change"], 2)
+        published = connection.open(PROGRAM)
         self.assertEqual(published["uri"], URI)
         self.assertEqual(published["version"], 1)
         found = [(d["range"], d["severity"], d["message"]) for d in published["diagnostics"]]
@@ -86,48 +86,48 @@ class LifeCycleTest(unittest.TestCase):
         ])
 
         # An incremental change: "frob" becomes "nop" and the label "nowhere" is defined.
-        session.client.test = self
-        for published in session.change(2, [{"range": span(8, 8, 12), "text": "nop"},
+        connection.client.test = self
+        for published in connection.change(2, [{"range": span(8, 8, 12), "text": "nop"},
                                             {"range": span(9, 0, 0), "text": "nowhere:\n"}]):
             self.assertEqual(published["diagnostics"], [])
 
         # A change of the whole text.
-        for published in session.change(3, [{"text": "mov ax,ia\n"}]):
+        for published in connection.change(3, [{"text": "mov ax,ia\n"}]):
             self.assertEqual([(d["range"], d["code"]) for d in published["diagnostics"]],
                              [(span(0, 0, 9), 3)])
 
-        session.client.notify("textDocument/didClose", {"textDocument": {"uri": URI}})
-        published = session.client.notification("textDocument/publishDiagnostics")
+        connection.client.notify("textDocument/didClose", {"textDocument": {"uri": URI}})
+        published = connection.client.notification("textDocument/publishDiagnostics")
         self.assertEqual(published["diagnostics"], [])
-        self.assertEqual(session.finish(), 0)
+        self.assertEqual(connection.finish(), 0)
 
     def test_exit_without_shutdown_gives_status_1(self):
-        session = Session()
-        session.client.notify("exit")
-        self.assertEqual(session.client.wait(), 1)
+        connection = Connection()
+        connection.client.notify("exit")
+        self.assertEqual(connection.client.wait(), 1)
 
     def test_request_after_shutdown_is_refused(self):
-        session = Session()
-        session.client.request("shutdown")
-        response = session.client.request("textDocument/hover", {
+        connection = Connection()
+        connection.client.request("shutdown")
+        response = connection.client.request("textDocument/hover", {
             "textDocument": {"uri": URI}, "position": position(0, 0)})
         self.assertEqual(response["error"]["code"], -32600)
-        session.client.notify("exit")
-        self.assertEqual(session.client.wait(), 0)
+        connection.client.notify("exit")
+        self.assertEqual(connection.client.wait(), 0)
 
 
 class RequestTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.session = Session()
-        cls.session.open(PROGRAM)
+        cls.connection = Connection()
+        cls.connection.open(PROGRAM)
 
     @classmethod
     def tearDownClass(cls):
-        assert cls.session.finish() == 0
+        assert cls.connection.finish() == 0
 
     def hover(self, line, character):
-        result = self.session.ask("textDocument/hover", position=position(line, character))
+        result = self.connection.ask("textDocument/hover", position=position(line, character))
         return result["result"]["contents"]["value"]
 
     def test_hover_on_a_jump_tells_target_landing_line_and_range(self):
@@ -155,26 +155,26 @@ class RequestTest(unittest.TestCase):
         self.assertIn("the label is defined nowhere", self.hover(7, 14))
 
     def test_definition_goes_to_the_label(self):
-        result = self.session.ask("textDocument/definition", position=position(6, 14))
+        result = self.connection.ask("textDocument/definition", position=position(6, 14))
         self.assertEqual(result["result"], {"uri": URI, "range": span(5, 0, 4)})
 
     def test_references_with_and_without_the_definition(self):
-        both = self.session.ask("textDocument/references", position=position(5, 1),
+        both = self.connection.ask("textDocument/references", position=position(5, 1),
                                 context={"includeDeclaration": True})
         self.assertEqual([r["range"] for r in both["result"]], [span(5, 0, 4), span(6, 12, 16)])
-        uses = self.session.ask("textDocument/references", position=position(5, 1),
+        uses = self.connection.ask("textDocument/references", position=position(5, 1),
                                 context={"includeDeclaration": False})
         self.assertEqual([r["range"] for r in uses["result"]], [span(6, 12, 16)])
 
     def test_document_symbols_by_section(self):
-        result = self.session.ask("textDocument/documentSymbol")["result"]
+        result = self.connection.ask("textDocument/documentSymbol")["result"]
         self.assertEqual([(s["name"], [(c["name"], c["detail"]) for c in s["children"]])
                           for s in result],
                          [("data section", [("vals", "0000h"), ("buf", "0003h")]),
                           ("code section", [("start", "0000h"), ("next", "0002h")])])
 
     def test_inlay_hints_are_a_listing(self):
-        result = self.session.ask("textDocument/inlayHint",
+        result = self.connection.ask("textDocument/inlayHint",
                                   range={"start": position(0, 0), "end": position(10, 0)})
         result = result["result"]
         self.assertEqual([(h["position"], h["label"]) for h in result], [
@@ -188,28 +188,28 @@ class RequestTest(unittest.TestCase):
         ])
 
     def test_rename_changes_definition_and_jumps(self):
-        result = self.session.ask("textDocument/rename", position=position(6, 13),
+        result = self.connection.ask("textDocument/rename", position=position(6, 13),
                                   newName="again")["result"]
         self.assertEqual(result["changes"][URI], [
             {"range": span(5, 0, 4), "newText": "again"},
             {"range": span(6, 12, 16), "newText": "again"}])
-        prepared = self.session.ask("textDocument/prepareRename", position=position(6, 13))
+        prepared = self.connection.ask("textDocument/prepareRename", position=position(6, 13))
         self.assertEqual(prepared["result"], {"range": span(6, 12, 16), "placeholder": "next"})
 
     def test_rename_refuses_names_kelm_would_read_otherwise(self):
         for name in ["two words", "a;b", "a:b", "", "START", "ü"]:
             with self.subTest(name=name):
-                result = self.session.ask("textDocument/rename", position=position(6, 13),
+                result = self.connection.ask("textDocument/rename", position=position(6, 13),
                                           newName=name)
                 self.assertEqual(result["error"]["code"], -32803)
 
     def test_completion_after_a_jump_gives_code_labels(self):
-        result = self.session.ask("textDocument/completion", position=position(6, 13))
+        result = self.connection.ask("textDocument/completion", position=position(6, 13))
         labels = [item["label"] for item in result["result"]["items"]]
         self.assertEqual(labels, ["start", "next"])  # in source order
 
     def test_completion_of_a_statement(self):
-        result = self.session.ask("textDocument/completion", position=position(8, 10))
+        result = self.connection.ask("textDocument/completion", position=position(8, 10))
         items = {item["label"]: item for item in result["result"]["items"]}
         self.assertEqual(items["mov ax,ia"]["detail"], "bytes 45 03")
         self.assertEqual(items["mov ax,ia"]["textEdit"]["range"], span(8, 8, 10))
@@ -217,7 +217,7 @@ class RequestTest(unittest.TestCase):
         self.assertIn("!dataseg", items)
 
     def test_unknown_document_is_an_error(self):
-        result = self.session.client.request("textDocument/hover", {
+        result = self.connection.client.request("textDocument/hover", {
             "textDocument": {"uri": "file:///other.asm"}, "position": position(0, 0)})
         self.assertEqual(result["error"]["code"], -32602)
 
@@ -245,11 +245,11 @@ class QuickFixTest(unittest.TestCase):
     ]
 
     def actions(self, text, line):
-        session = Session()
-        session.open(text)
-        result = session.ask("textDocument/codeAction", range=span(line, 0, 0),
+        connection = Connection()
+        connection.open(text)
+        result = connection.ask("textDocument/codeAction", range=span(line, 0, 0),
                              context={"diagnostics": []})["result"]
-        self.assertEqual(session.finish(), 0)
+        self.assertEqual(connection.finish(), 0)
         return result
 
     def test_certain_fixes(self):
@@ -295,15 +295,15 @@ class WarningTest(unittest.TestCase):
         self.assertTrue(any("а" <= c <= "я" for c in russian), russian)
 
     def test_a_quick_fix_carries_the_diagnostics_of_its_line(self):
-        session = Session()
-        published = session.open("!dataseg\nbuf ? 4\nx 1\n")["diagnostics"]
+        connection = Connection()
+        published = connection.open("!dataseg\nbuf ? 4\nx 1\n")["diagnostics"]
         on_line = [d for d in published if d["range"]["start"]["line"] == 1]
         self.assertTrue(on_line, "a warning of '? 4'")
         other = {"range": span(2, 0, 1), "message": "another line's", "severity": 2}
-        [action] = session.ask("textDocument/codeAction", range=span(1, 0, 0),
+        [action] = connection.ask("textDocument/codeAction", range=span(1, 0, 0),
                                context={"diagnostics": published + [other]})["result"]
         self.assertEqual(action["diagnostics"], on_line)
-        self.assertEqual(session.finish(), 0)
+        self.assertEqual(connection.finish(), 0)
 
 
 class CarriedWarningTest(unittest.TestCase):
@@ -312,13 +312,13 @@ class CarriedWarningTest(unittest.TestCase):
     SOURCE = "!codeseg\na: nop\na: nop\nb: nop\nb: nop\nfrob\n"
 
     def test_the_warnings_of_lines_a_change_leaves_alone_are_carried(self):
-        session = Session()
-        session.client.test = self
-        published = session.open(self.SOURCE)["diagnostics"]
+        connection = Connection()
+        connection.client.test = self
+        published = connection.open(self.SOURCE)["diagnostics"]
         self.assertEqual([(d["range"]["start"]["line"], d["code"]) for d in published],
                          [(2, "-Wduplicate-label"), (4, "-Wduplicate-label"), (5, 0)])
         # A line inserted behind line 0: every warning moves down one line with its note.
-        first, final = session.change(2, [{"range": span(0, 8, 8), "text": "\nnop"}])
+        first, final = connection.change(2, [{"range": span(0, 8, 8), "text": "\nnop"}])
         self.assertEqual([(d["range"]["start"]["line"], d["code"]) for d in first["diagnostics"]],
                          [(6, 0), (3, "-Wduplicate-label"), (5, "-Wduplicate-label")])
         self.assertEqual([d["relatedInformation"][0]["location"]["range"]["start"]["line"]
@@ -327,50 +327,50 @@ class CarriedWarningTest(unittest.TestCase):
                          [(3, "-Wduplicate-label"), (5, "-Wduplicate-label"), (6, 0)])
         # A change on the line of a warning's note drops it until the check is done: "a"
         # of line 2 becomes "c", and line 3 warns no more.
-        first, final = session.change(3, [{"range": span(2, 0, 1), "text": "c"}])
+        first, final = connection.change(3, [{"range": span(2, 0, 1), "text": "c"}])
         self.assertEqual([(d["range"]["start"]["line"], d["code"]) for d in first["diagnostics"]],
                          [(6, 0), (5, "-Wduplicate-label")])
         self.assertEqual([(d["range"]["start"]["line"], d["code"]) for d in final["diagnostics"]],
                          [(5, "-Wduplicate-label"), (6, 0)])
-        self.assertEqual(session.finish(), 0)
+        self.assertEqual(connection.finish(), 0)
 
 
 class TextTest(unittest.TestCase):
     def test_characters_code_page_866_lacks_are_reported_at_their_place(self):
-        session = Session()
+        connection = Connection()
         # "é" is one UTF-16 unit, the emoji two.
-        published = session.open("!dataseg\nx 1 ; café 😀 ok\nя 2\n")
+        published = connection.open("!dataseg\nx 1 ; café 😀 ok\nя 2\n")
         self.assertEqual([(d["range"], d["severity"]) for d in published["diagnostics"]],
                          [(span(1, 9, 10), 2), (span(1, 11, 13), 2)])
         self.assertIn("U+00E9", published["diagnostics"][0]["message"])
-        self.assertEqual(session.finish(), 0)
+        self.assertEqual(connection.finish(), 0)
 
     def test_positions_count_utf16_units(self):
-        session = Session()
-        session.open("!codeseg\n;😀\nмет: nop\n jmp мет\n")
-        result = session.ask("textDocument/definition", position=position(3, 6))
+        connection = Connection()
+        connection.open("!codeseg\n;😀\nмет: nop\n jmp мет\n")
+        result = connection.ask("textDocument/definition", position=position(3, 6))
         self.assertEqual(result["result"]["range"], span(2, 0, 3))
-        self.assertEqual(session.finish(), 0)
+        self.assertEqual(connection.finish(), 0)
 
     def test_a_nul_byte_is_assembled_as_kelm_reads_it(self):
-        session = Session()
-        published = session.open("!codeseg\n\u0000nop\nret\n")
+        connection = Connection()
+        published = connection.open("!codeseg\n\u0000nop\nret\n")
         self.assertIsInstance(published["diagnostics"], list)
-        hover = session.ask("textDocument/hover", position=position(2, 0))
+        hover = connection.ask("textDocument/hover", position=position(2, 0))
         self.assertIn("bytes D9", hover["result"]["contents"]["value"])
-        self.assertEqual(session.finish(), 0)
+        self.assertEqual(connection.finish(), 0)
 
     def test_a_huge_document(self):
         # 160,004 lines, 2.6 MB: data lines, then code that fits, the last line an error.
         lines = ["!dataseg"] + ["d%d 1 2 3" % n for n in range(100000)] + ["!codeseg"]
         lines += ["l%d: nop" % n for n in range(60000)] + ["frob", ""]
-        session = Session()
-        published = session.open("\n".join(lines))
+        connection = Connection()
+        published = connection.open("\n".join(lines))
         self.assertEqual([(d["range"]["start"]["line"], d["code"])
                           for d in published["diagnostics"]],
                          # 65,535 data bytes fit: line 21846 (d21845) is the first overflow
                          [(n, 5) for n in range(21846, 100001)] + [(160002, 0)])
-        self.assertEqual(session.finish(), 0)
+        self.assertEqual(connection.finish(), 0)
 
 
 class BrokenInputTest(unittest.TestCase):
@@ -382,8 +382,8 @@ class BrokenInputTest(unittest.TestCase):
         self.assertEqual(client.wait(), 1)
 
     def test_malformed_json_unknown_method_and_bad_messages(self):
-        session = Session()
-        client = session.client
+        connection = Connection()
+        client = connection.client
         client.send_bytes(b"Content-Length: 8\r\n\r\n{\"jsonrp")
         self.assertEqual(client.response(None)["error"]["code"], -32700)
         client.send_bytes(b"Content-Length: 2\r\n\r\n[]")
@@ -402,7 +402,7 @@ class BrokenInputTest(unittest.TestCase):
         client.send_bytes(b"Content-Length: 67108865\r\n\r\n" + b" " * 67108865)
         self.assertIn("skipped", client.response(None)["error"]["message"])
         self.assertEqual(client.request("initialize", {})["error"]["code"], -32600)
-        self.assertEqual(session.finish(), 0)
+        self.assertEqual(connection.finish(), 0)
 
     def test_arguments(self):
         # Those clients add are taken; any other is answered with the usage text.
@@ -419,11 +419,11 @@ class BrokenInputTest(unittest.TestCase):
                            ("inside_a_header", b"Content-Len"),
                            ("inside_a_content", b"Content-Length: 10\r\n\r\n{\"a\"")]:
             with self.subTest(name):
-                session = Session()
-                session.client.send_bytes(data)
-                session.client.close_input()
-                self.assertEqual(session.client.wait(), 1)
-                self.assertEqual(b"the input ended inside a message" in session.client.stderr,
+                connection = Connection()
+                connection.client.send_bytes(data)
+                connection.client.close_input()
+                self.assertEqual(connection.client.wait(), 1)
+                self.assertEqual(b"the input ended inside a message" in connection.client.stderr,
                                  bool(data))
 
 
