@@ -10,7 +10,8 @@ import { lintGutter, setDiagnostics } from "@codemirror/lint";
 
 import examples from "kelm-examples";
 import { columnOfByte, decodeAs, decodeCp866, decodeSourceFile } from "./cp866.js";
-import { answer } from "./kelm_requests.js";
+import { answer, languageServer } from "./kelm_requests.js";
+import { documentUri, languageClient, messageTransport, quickFixes } from "./language_client.js";
 import { kelmLanguage } from "./kelm_language.js";
 import { readableListing, sourceLineOfListingRow } from "./outputs.js";
 import { readFragment, shareFragment } from "./share.js";
@@ -81,6 +82,11 @@ function applyLanguage() {
 
 const language = new Compartment();
 
+// kelm-lsp's language server, beside kelm (see startKelm): the client is connected once
+// kelm is started; until then the editor's plugin waits.
+const connection = messageTransport((content) => toLanguageServer(content));
+const client = languageClient();
+
 function selectSourceLine(lineNumber) {
   const doc = editor.state.doc;
   if (lineNumber < 1 || lineNumber > doc.lines) {
@@ -101,6 +107,7 @@ const editor = new EditorView({
       basicSetup,
       language.of([]),
       lintGutter(),
+      client.plugin(documentUri, "kelm"),
       // Before the editor's own Mod-Enter, which would insert a blank line.
       Prec.highest(keymap.of([{ key: "Mod-Enter", run: () => (assembleNow(), true) }])),
       EditorView.updateListener.of((update) => {
@@ -261,7 +268,10 @@ function describedErrors(result) {
   }));
 }
 
-function showMarkers(diagnostics) {
+// The markers shown last; the quick fixes of the server come to them.
+let markersShown = [];
+
+function showMarkers(diagnostics, final) {
   const markers = diagnostics
     .filter((diagnostic) => diagnostic.from !== undefined)
     .map(({ from, to, severity, message, meaning, notes }) => ({
@@ -273,7 +283,42 @@ function showMarkers(diagnostics) {
         ...notes.map((note) => `${texts.line(note.line)}: ${note.message}`),
       ].join("\n"),
     }));
+  markersShown = markers;
   editor.dispatch(setDiagnostics(editor.state, markers));
+  if (final && markers.length > 0) {
+    offerQuickFixes(markers);
+  }
+}
+
+// The server's quick fixes, each on the markers of its line, as long as the text stays as
+// it was when they were asked for.
+async function offerQuickFixes(markers) {
+  const doc = editor.state.doc;
+  let fixes = [];
+  try {
+    fixes = await quickFixes(editor);
+  } catch {
+    return; // the markers stay without
+  }
+  if (fixes.length === 0 || markersShown !== markers || editor.state.doc !== doc) {
+    return;
+  }
+  const fixed = markers.map((marker) => {
+    const line = doc.lineAt(marker.from).number;
+    const actions = fixes
+      .filter((fix) => fix.line === line)
+      .map((fix) => ({
+        name: fix.title,
+        apply: (view) => {
+          if (view.state.doc === doc) {
+            view.dispatch({ changes: fix.changes, userEvent: "input.fix" });
+          }
+        },
+      }));
+    return actions.length > 0 ? { ...marker, actions } : marker;
+  });
+  markersShown = fixed;
+  editor.dispatch(setDiagnostics(editor.state, fixed));
 }
 
 function showErrors(diagnostics) {
@@ -371,7 +416,7 @@ function showResult() {
     showListingText(listing);
   }
   const errors = describedErrors(result);
-  showMarkers(errors);
+  showMarkers(errors, result?.diagnostics !== undefined);
   showErrors(errors);
   element("tab-symbols").textContent = texts.symbolsTab(result?.labels?.length ?? 0);
   showLazyViews();
@@ -397,12 +442,14 @@ window
 // --- Assembling ----------------------------------------------------------------------------
 
 // kelm in a worker; where the browser allows none (a page opened from a file on disk), on
-// the page itself, from the same script.
-function startKelm(onAnswer) {
+// the page itself, from the same script. Gives the function that asks kelm, and the one that
+// gives the language server a message (its messages go to `onServerMessage`).
+function startKelm(onAnswer, onServerMessage) {
   try {
     const worker = new Worker("worker.js");
-    worker.onmessage = ({ data }) => onAnswer(data);
-    return (request) => worker.postMessage(request);
+    worker.onmessage = ({ data }) =>
+      data.lsp !== undefined ? onServerMessage(data.lsp) : onAnswer(data);
+    return [(request) => worker.postMessage(request), (lsp) => worker.postMessage({ lsp })];
   } catch {
     let module = null;
     const loaded = new Promise((resolve, reject) => {
@@ -416,7 +463,22 @@ function startKelm(onAnswer) {
       module = null;
       onAnswer({ id, [key]: String(error?.message ?? error) });
     };
-    return (request) => {
+    let server = null;
+    // The server's messages come a moment later, as from a worker.
+    const fromServer = (content) => setTimeout(() => onServerMessage(content));
+    const toLanguageServer = (content) =>
+      setTimeout(async () => {
+        try {
+          await loaded;
+          module ??= window.createKelm();
+          server = languageServer(await module, server, fromServer);
+          server.receive(content);
+        } catch {
+          // The client's request fails by its timeout; the next message loads kelm anew.
+          module = null;
+        }
+      });
+    const ask = (request) => {
       setTimeout(async () => {
         try {
           await loaded;
@@ -437,10 +499,12 @@ function startKelm(onAnswer) {
         }
       });
     };
+    return [ask, toLanguageServer];
   }
 }
 
-const ask = startKelm(onAnswer);
+const [ask, toLanguageServer] = startKelm(onAnswer, connection.deliver);
+client.connect(connection.transport);
 let timer = null;
 let inFlight = false;
 let wanted = false;

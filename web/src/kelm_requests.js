@@ -60,3 +60,14 @@ export function transferables(result) {
     .map((name) => result[name]?.buffer)
     .filter(Boolean);
 }
+
+// The language server of `module`, which sends its messages' contents to `send`: `server`
+// when it is that module's, a new one otherwise (a module loaded anew after one stopped).
+export function languageServer(module, server, send) {
+  return server?.module === module ? server : { module, receive: receiverOf(module, send) };
+}
+
+function receiverOf(module, send) {
+  const server = new module.LanguageServer(send);
+  return (content) => server.receive(content);
+}

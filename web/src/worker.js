@@ -1,13 +1,16 @@
 // Assembles in the background, so that typing never waits for kelm. The module is kelm
 // itself (kelm_web.js, beside this script). The second answer to a run is made once the
-// first is sent, unless a new request comes first.
+// first is sent, unless a new request comes first. A message {lsp} holds a message of the
+// editor's client for kelm-lsp's language server, which the module holds as well; the
+// server's messages come back as {lsp}.
 
-import { answer, transferables } from "./kelm_requests.js";
+import { answer, languageServer, transferables } from "./kelm_requests.js";
 
 self.importScripts("kelm_web.js");
 
 let kelm = null;
 let second = null;
+let server = null;
 
 // Sends what `work` gives, or, when the module stops, its message under `failure`.
 function reply(id, work, failure) {
@@ -24,6 +27,17 @@ function reply(id, work, failure) {
 }
 
 self.onmessage = async ({ data: request }) => {
+  if (request.lsp !== undefined) {
+    try {
+      kelm ??= self.createKelm();
+      server = languageServer(await kelm, server, (content) => self.postMessage({ lsp: content }));
+      server.receive(request.lsp);
+    } catch {
+      // The client's request fails by its timeout; the next message loads the module anew.
+      kelm = null;
+    }
+    return;
+  }
   clearTimeout(second);
   let module = null;
   try {

@@ -4,8 +4,9 @@
 // character without a byte in code page 866, a local file opened, an example over edited
 // work, a Cyrillic source name, the source kept over a reload, a link to share opened in a
 // fresh browser and beside a program kept, the embedded page, the Russian interface, the
-// help, the phone's width, the printed page, the page opened from a file on disk, and no
-// request beyond the page's server.
+// help, the phone's width, the printed page, the page opened from a file on disk, what the
+// language server gives the editor (hover, completion, go to definition, a quick fix, markup
+// in a label's name kept out of the page), and no request beyond the page's server.
 //
 //   node page_test.mjs --kelm build/kelm --site build/web/site --root .
 //        [--screenshots web/screenshots] [--speed SOURCE]
@@ -113,6 +114,38 @@ async function editorLines(page, pane) {
 }
 
 const activeLine = (page) => page.textContent("#editor .cm-activeLine");
+
+// The middle of the first character of `word` in the editor's line `lineNumber` (from 1).
+function wordPoint(page, lineNumber, word) {
+  return page.evaluate(
+    ([lineNumber, word]) => {
+      const line = document.querySelectorAll("#editor .cm-line")[lineNumber - 1];
+      const at = line.textContent.indexOf(word);
+      const walker = document.createTreeWalker(line, NodeFilter.SHOW_TEXT);
+      for (let node = walker.nextNode(), offset = 0; node; offset += node.length, node = walker.nextNode()) {
+        if (at < offset + node.length) {
+          const range = document.createRange();
+          range.setStart(node, at - offset);
+          range.setEnd(node, at - offset + 1);
+          const box = range.getBoundingClientRect();
+          return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+        }
+      }
+      return null;
+    },
+    [lineNumber, word],
+  );
+}
+
+// The editor's hover tooltip over `word` of line `lineNumber`, as text ("" when none comes).
+async function hoverText(page, lineNumber, word) {
+  await page.mouse.move(0, 0);
+  await page.waitForSelector("#editor .cm-tooltip-hover", { state: "detached" });
+  const { x, y } = await wordPoint(page, lineNumber, word);
+  await page.mouse.move(x, y);
+  const tooltip = await page.waitForSelector("#editor .cm-tooltip-hover", { timeout: 10000 }).catch(() => null);
+  return tooltip ? tooltip.innerText() : "";
+}
 
 async function downloaded(page, button) {
   const [download] = await Promise.all([page.waitForEvent("download"), page.click(button)]);
@@ -832,6 +865,98 @@ check(
   JSON.stringify(print.listing.slice(-120)),
 );
 
+// What the language server gives the editor, on a program with two traps: a reservation
+// written "? 4" and a label defined twice. nop 0, inc ia 1, jne 2 (C2, then the displacement
+// from 4), ret 4, jmp 5 (C0, then the displacement from 7); the jumps take the later "again".
+const trapped = [
+  "!dataseg",
+  "x ? 4",
+  "!codeseg",
+  "top: nop",
+  "again: inc ia",
+  "jne again",
+  "again: ret",
+  "jmp top",
+  "!endseg",
+  "",
+].join("\n");
+// In a browser of its own: the main page's fixed clock would hold every hover back.
+const serverContext = await freshContext();
+const served = await openPage(serverContext);
+await typeProgram(served, trapped);
+const trapMarks = await served.$$eval("#editor .cm-line", (lines) =>
+  lines.flatMap((line, index) =>
+    [...line.querySelectorAll(".cm-lintRange-warning, .cm-lintRange-error, .cm-lintRange-info")].map(
+      (r) => `${index + 1}:${r.className.match(/cm-lintRange-(\w+)/)[1]}:${r.textContent}`,
+    ),
+  ),
+);
+check("both traps are marked as warnings", trapMarks.join() === "2:warning:? 4,7:warning:again", trapMarks.join());
+const jumpHover = await hoverText(served, 6, "jne");
+check(
+  "hover on a jump: its line's address and bytes, and its target",
+  jumpHover.includes("code address 0002h, bytes C2 00") && jumpHover.includes("target address 0004h"),
+  JSON.stringify(jumpHover),
+);
+const backHover = await hoverText(served, 8, "jmp");
+check("hover on a jump backwards: its displacement byte", backHover.includes("code address 0005h, bytes C0 F9"), JSON.stringify(backHover));
+const labelHover = await hoverText(served, 5, "again");
+check(
+  "hover on a label: each definition, the one the jumps go to named",
+  labelHover.includes("line 5: code section, address 0001h\n") &&
+    labelHover.includes("line 7: code section, address 0004h (jumps go here)"),
+  JSON.stringify(labelHover),
+);
+// A label's name is the source's own text, which may be a shared link's: markup in it is
+// shown, never made part of the page.
+await typeProgram(served, "!codeseg\na`<iframe>: nop\njmp a`<iframe>\n!endseg\n");
+const markupHover = await hoverText(served, 2, "a");
+const frames = await served.$$eval("#editor .cm-tooltip-hover iframe", (found) => found.length);
+check("markup in a label's name makes no element of the hover", markupHover.startsWith("label a") && frames === 0, `${frames} frames: ${JSON.stringify(markupHover)}`);
+await typeProgram(served, trapped);
+await served.mouse.move(0, 0);
+// Go to the definition (F12) from the jump's label: the later definition, the winning one.
+const againInJump = await wordPoint(served, 6, "again");
+await served.mouse.click(againInJump.x, againInJump.y);
+await served.keyboard.press("F12");
+await served.waitForFunction(() => document.querySelector("#editor .cm-activeLine")?.textContent === "again: ret", null, {
+  timeout: 10000,
+}).catch(() => {});
+check("go to definition goes to the definition the jump uses", (await activeLine(served)) === "again: ret", await activeLine(served));
+// Completion after a jump's mnemonic: the labels.
+await served.click("#editor .cm-content");
+const endOfJump = await wordPoint(served, 8, "top");
+await served.mouse.click(endOfJump.x, endOfJump.y);
+await served.keyboard.press("End");
+await served.keyboard.press("Enter");
+await served.keyboard.type("je ");
+const offered = await served
+  .waitForSelector("#editor .cm-tooltip-autocomplete", { timeout: 10000 })
+  .then(() => served.$$eval("#editor .cm-tooltip-autocomplete .cm-completionLabel", (labels) => labels.map((l) => l.textContent)))
+  .catch(() => []);
+check("completion after a jump offers its labels", offered.includes("top") && offered.includes("again"), offered.join());
+await served.keyboard.press("Escape");
+// The quick fix of "? 4": offered on its warning (the lint panel, Ctrl+Shift+M), applied.
+await typeProgram(served, trapped);
+await served.keyboard.press("Control+Shift+KeyM");
+const fix = await served
+  .waitForSelector("#editor .cm-panel-lint .cm-diagnosticAction", { timeout: 10000 })
+  .catch(() => null);
+check("the reservation's warning offers a quick fix", fix !== null);
+if (fix) {
+  runs = await runsOf(served);
+  await fix.click();
+  await assembled(served, runs);
+  check("the quick fix makes \"? 4\" \"?4\"", (await editorLines(served, "editor"))[1] === "x ?4", (await editorLines(served, "editor"))[1]);
+  check(
+    "once fixed, only the label's warning is left",
+    (await served.textContent("#tab-errors")) === "Errors (0), warnings (1)",
+    await served.textContent("#tab-errors"),
+  );
+}
+await served.keyboard.press("Escape");
+await serverContext.close();
+
 // Opened from a file on disk: a browser gives such a page no worker; kelm runs on the page.
 const copy = fs.mkdtempSync(path.join(os.tmpdir(), "kelm-site-"));
 fs.cpSync(site, copy, { recursive: true });
@@ -846,6 +971,8 @@ check(
     (await diskPage.textContent("#console")) === "Трансляция завершена успешно.\n",
   await diskPage.textContent("#console"),
 );
+const diskHover = await hoverText(diskPage, 4, "inc");
+check("a page opened from a file has the language server too", diskHover.includes("code address 0001h, bytes 2F"), JSON.stringify(diskHover));
 await onDisk.close();
 fs.rmSync(copy, { recursive: true, force: true });
 
