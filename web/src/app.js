@@ -285,7 +285,8 @@ function showMarkers(diagnostics, final) {
     }));
   markersShown = markers;
   editor.dispatch(setDiagnostics(editor.state, markers));
-  if (final && markers.length > 0) {
+  // The fixes mend traps, which are warned of.
+  if (final && markers.some((marker) => marker.severity === "warning")) {
     offerQuickFixes(markers);
   }
 }
