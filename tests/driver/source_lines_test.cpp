@@ -9,6 +9,8 @@
 namespace kelm {
 namespace {
 
+using namespace std::string_literals;
+
 // The text of every line is the one kelm's reader and normaliseLine() give.
 void expectReadAsKelmReadsIt(const std::string& source) {
   const SourceLines lines = sourceLinesOf(source);
@@ -27,9 +29,9 @@ TEST(SourceLinesTest, TextsAsKelmReadsThem) {
            std::string("; demo\r\n!STACKSEG\t200h\r\n!dataseg\n  vals  1 2 0ffh\n"),
            std::string("!codeseg\nStart :\tMOV AX , IA ; set\nA : B : C\nmov a , b , c\nret "),
            std::string("\t\t\n;only\n\xFF\xFFx\xFF\nlast\xFF"),
-           std::string("a\0b c\nd\x1A\ne", 10),
-           std::string("!codeseg\nret \0x", 15),
-           std::string("x;a\0b\nret ;\0", 14),
+           "a\0b c\nd\x1A\ne"s,
+           "!codeseg\nret \0x"s,
+           "x;a\0b\nret ;\0"s,
            std::string(""),
        }) {
     SCOPED_TRACE(source);
