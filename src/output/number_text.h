@@ -1,8 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace kelm {
@@ -24,5 +27,35 @@ class NumberText {
   std::array<char, 20> digits_{};
   std::size_t start_ = 0;
 };
+
+// The fields of a text formatted in place, each written at `out`, which the caller has made
+// room at; each gives the end of what it wrote.
+
+// `digits` right-aligned in a field of `width` characters, blanks on the left; longer digits
+// are written whole.
+inline char* writeRightAligned(char* out, std::string_view digits, std::size_t width) {
+  if (digits.size() < width) {
+    out = std::fill_n(out, width - digits.size(), ' ');
+  }
+  std::memcpy(out, digits.data(), digits.size());
+  return out + digits.size();
+}
+
+// The lowercase hexadecimal digits of `value`, right-aligned in a field of `width` characters
+// (at most eight digits, so max(width, 8) bytes at most).
+inline char* writeHexadecimal(char* out, std::uint32_t value, std::size_t width) {
+  constexpr std::string_view kDigits = "0123456789abcdef";
+  const auto digitCount = std::max<std::size_t>(1, (std::bit_width(value) + 3) / 4);
+  if (digitCount < width) {
+    out = std::fill_n(out, width - digitCount, ' ');
+  }
+  char* const end = out + digitCount;
+  char* at = end;
+  do {
+    *--at = kDigits[value & 0xF];
+    value >>= 4;
+  } while (at != out);
+  return end;
+}
 
 }  // namespace kelm
