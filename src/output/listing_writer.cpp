@@ -30,38 +30,45 @@ void putDecimal(OutputBuffer& out, std::uint32_t value) {
 }
 
 // The decimal digits of the line number, kept from one line to the next: the listing numbers
-// its lines one after the other, so mostly only the last digit changes.
+// its lines one after the other, so mostly only the last digit changes. The digits stand at
+// the start of an array whose every byte may be read, so that they are copied in one piece of
+// a fixed size.
 class LineNumberText {
  public:
-  std::string_view of(std::uint64_t line) {
-    if (start_ == digits_.size() || line != value_ + 1) {
+  static constexpr std::size_t kRoom = 20;  // enough for 64 bits
+
+  void advanceTo(std::uint64_t line) {
+    if (size_ == 0 || line != value_ + 1) {
       const NumberText text = NumberText::decimal(line);
-      start_ = digits_.size() - text.view().size();
-      std::copy(text.view().begin(), text.view().end(), digits_.begin() + start_);
+      std::copy(text.view().begin(), text.view().end(), digits_.begin());
+      size_ = text.view().size();
     } else {
-      std::size_t at = digits_.size();
-      while (at > start_ && digits_[at - 1] == '9') {
+      std::size_t at = size_;
+      while (at > 0 && digits_[at - 1] == '9') {
         digits_[--at] = '0';
       }
-      if (at == start_) {
-        digits_[--start_] = '1';
+      if (at == 0) {  // 99...9 becomes 100...0
+        digits_[0] = '1';
+        digits_[size_++] = '0';
       } else {
         ++digits_[at - 1];
       }
     }
     value_ = line;
-    return {digits_.data() + start_, digits_.size() - start_};
   }
+  const char* digits() const { return digits_.data(); }
+  std::size_t size() const { return size_; }
 
  private:
-  std::array<char, 20> digits_{};  // enough for 64 bits
-  std::size_t start_ = digits_.size();
+  std::array<char, kRoom> digits_{};
+  std::size_t size_ = 0;
   std::uint64_t value_ = 0;
 };
 
 // Room for the fields of one row of the listing, in place: a line number of up to twenty
-// digits, its blank, an address and its tab, eight byte fields of up to eight digits each with
-// its blank, the tabs before the text, and the line end.
+// digits (copied in a piece of twenty bytes behind at most three blanks) and its blank, an
+// address and its tab, eight byte fields of up to eight digits each with its blank, the tabs
+// before the text, and the line end.
 constexpr std::size_t kRowRoom = 128;
 // A line's text up to this length is copied into the room of its row; a longer one is put
 // on its own.
@@ -81,7 +88,9 @@ class Row {
  public:
   // Room for a row with its text, and the fixed pieces of `pieceSize` bytes at most.
   Row(OutputBuffer& out, std::size_t textSize, std::size_t pieceSize = 0)
-      : out_(out), at_(out.reserve(kRowRoom + pieceSize + std::min(textSize, kTextInRoom))) {}
+      : out_(out),
+        lineEndsWithReturn_(out.lineEnd().size() == 2),
+        at_(out.reserve(kRowRoom + pieceSize + std::min(textSize, kTextInRoom))) {}
   Row(const Row&) = delete;
   Row& operator=(const Row&) = delete;
 
@@ -90,8 +99,15 @@ class Row {
     std::memcpy(at_, piece.data(), piece.size());
     at_ += piece.size();
   }
-  void lineNumber(std::string_view digits) {
-    at_ = writeRightAligned(at_, digits, kLineNumberWidth);
+  // The number right-aligned in its field; a longer one is written whole.
+  void lineNumber(const LineNumberText& number) {
+    static_assert(kLineNumberWidth <= LineNumberText::kRoom);
+    if (number.size() < kLineNumberWidth) {
+      std::memcpy(at_, "    ", kLineNumberWidth);
+      at_ += kLineNumberWidth - number.size();
+    }
+    std::memcpy(at_, number.digits(), LineNumberText::kRoom);
+    at_ += number.size();
   }
   void address(std::uint16_t address) { at_ = writeHexadecimal(at_, address, kAddressWidth); }
   // A byte field holds a signed 16-bit value widened to 32 bits: -1 is ffffffff.
@@ -123,7 +139,10 @@ class Row {
   }
   // The line end: the row is complete.
   void endLine() {
-    put(out_.lineEnd());
+    if (lineEndsWithReturn_) {
+      put('\r');
+    }
+    put('\n');
     out_.commit(at_);
   }
   // Room for a further row of values after a complete one.
@@ -131,6 +150,7 @@ class Row {
 
  private:
   OutputBuffer& out_;
+  bool lineEndsWithReturn_;
   char* at_;
 };
 
@@ -166,7 +186,7 @@ void putTrailer(OutputBuffer& out, const AsmState& state) {
   out.put('\n');
 }
 
-void putErrorLine(OutputBuffer& out, std::string_view number, ErrorCode code,
+void putErrorLine(OutputBuffer& out, const LineNumberText& number, ErrorCode code,
                   std::string_view text) {
   const std::string_view message = errorMessage(code);
   Row row(out, text.size(), texts::errorLabel.view().size() + message.size());
@@ -177,7 +197,7 @@ void putErrorLine(OutputBuffer& out, std::string_view number, ErrorCode code,
   row.endWithText(text);
 }
 
-void putCodeLine(OutputBuffer& out, std::string_view number, const CodeItem& item,
+void putCodeLine(OutputBuffer& out, const LineNumberText& number, const CodeItem& item,
                  std::string_view text) {
   Row row(out, text.size());
   row.lineNumber(number);
@@ -203,7 +223,7 @@ void putCodeLine(OutputBuffer& out, std::string_view number, const CodeItem& ite
 
 // The data values of a line in rows of eight. The first row carries the line's number, the
 // address of its first value and its text; further rows carry values only.
-void putDataLines(OutputBuffer& out, std::string_view number, std::uint64_t line,
+void putDataLines(OutputBuffer& out, const LineNumberText& number, std::uint64_t line,
                   const DataByte& first, ListCursor<DataByte>& dataCursor,
                   std::uint16_t& dataAddress, std::string_view text) {
   Row row(out, text.size());
@@ -247,7 +267,7 @@ void putDataLines(OutputBuffer& out, std::string_view number, std::uint64_t line
   }
 }
 
-void putPlainLine(OutputBuffer& out, std::string_view number, std::string_view text) {
+void putPlainLine(OutputBuffer& out, const LineNumberText& number, std::string_view text) {
   Row row(out, text.size());
   row.lineNumber(number);
   row.put("\t\t\t\t\t\t");
@@ -271,15 +291,15 @@ void writeListing(AsmState& state, std::string_view listingName, const ListingDa
   do {
     const std::string_view text = readNormalisedLine(state.reader, buffer);
     const std::uint64_t line = state.reader.lineNumber();
-    const std::string_view number = lineNumbers.of(line);
+    lineNumbers.advanceTo(line);
     if (const auto code = errorsByLine.findErrorOfLine(line)) {
-      putErrorLine(out, number, *code, text);
+      putErrorLine(out, lineNumbers, *code, text);
     } else if (const CodeItem* item = findCodeOfLine(state.codeCursor, line)) {
-      putCodeLine(out, number, *item, text);
+      putCodeLine(out, lineNumbers, *item, text);
     } else if (const DataByte* value = findDataOfLine(state.dataCursor, line)) {
-      putDataLines(out, number, line, *value, state.dataCursor, dataAddress, text);
+      putDataLines(out, lineNumbers, line, *value, state.dataCursor, dataAddress, text);
     } else {
-      putPlainLine(out, number, text);
+      putPlainLine(out, lineNumbers, text);
     }
   } while (!state.reader.atEnd());
 

@@ -31,16 +31,6 @@ class NumberText {
 // The fields of a text formatted in place, each written at `out`, which the caller has made
 // room at; each gives the end of what it wrote.
 
-// `digits` right-aligned in a field of `width` characters, blanks on the left; longer digits
-// are written whole.
-inline char* writeRightAligned(char* out, std::string_view digits, std::size_t width) {
-  if (digits.size() < width) {
-    out = std::fill_n(out, width - digits.size(), ' ');
-  }
-  std::memcpy(out, digits.data(), digits.size());
-  return out + digits.size();
-}
-
 // The two hexadecimal characters of every value of a byte, 0 to ff, with a blank or a zero
 // in front of a single digit.
 struct HexPairs {

@@ -51,13 +51,6 @@ INSTANTIATE_TEST_SUITE_P(Values, HexadecimalFieldTest,
                            return info.param.name;
                          });
 
-TEST(RightAlignedTest, PadsShortDigitsAndKeepsLongOnesWhole) {
-  std::string room(8, '#');
-  EXPECT_EQ(std::string(room.data(), writeRightAligned(room.data(), "5", 4)), "   5");
-  EXPECT_EQ(std::string(room.data(), writeRightAligned(room.data(), "12345", 4)), "12345");
-  EXPECT_EQ(std::string(room.data(), writeRightAligned(room.data(), "", 2)), "  ");
-}
-
 TEST(NumberTextTest, DecimalTakesSixtyFourBits) {
   EXPECT_EQ(NumberText::decimal(std::numeric_limits<std::uint64_t>::max()).view(),
             "18446744073709551615");
