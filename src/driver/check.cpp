@@ -1,6 +1,5 @@
 #include "driver/check.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <new>
@@ -8,7 +7,6 @@
 #include <sstream>
 #include <string>
 #include <system_error>
-#include <utility>
 #include <vector>
 
 #include "core/fill_in.h"
@@ -33,37 +31,20 @@ std::string shown(std::string_view pattern, std::string_view name, std::string_v
   return fillIn(check_texts::consoleMessage, {message, meaning});
 }
 
-// The console text of kelm's run in UTF-8, message by message: the failures with their
-// meanings, a file's name as it was given; the error count and the closing message are left
-// out, since the check tells of them itself. A text it does not know is converted as it is.
-std::string consoleInUtf8(std::string_view console, const CommandLine& commandLine,
-                          std::size_t errorCount) {
-  std::vector<std::pair<std::string, std::string>> known{
-      {fillIn(texts::errorsFound, {std::to_string(errorCount)}), ""},
-      {std::string(texts::success.view()), ""},
-      {std::string(texts::outOfMemory.view()),
-       shown(texts::outOfMemory, "", check_texts::outOfMemoryMeaning)}};
-  for (const std::string* name : {&commandLine.sourceName, &commandLine.listingName,
-                                  &commandLine.imageName, &commandLine.reportName}) {
-    known.emplace_back(fillIn(texts::cannotOpenFile, {consoleName(*name)}),
-                       shown(texts::cannotOpenFile, *name, check_texts::cannotOpenFileMeaning));
+// kelm's console message of a failed run in UTF-8, with its meaning; a file's name as it was
+// given. The error count and the closing message are left out: the check tells of them
+// itself.
+std::string failureText(const RunOutcome& outcome) {
+  switch (outcome.kind) {
+    case RunOutcome::Kind::cannotOpen:
+      return shown(texts::cannotOpenFile, outcome.name, check_texts::cannotOpenFileMeaning);
+    case RunOutcome::Kind::outOfMemory:
+      return shown(texts::outOfMemory, "", check_texts::outOfMemoryMeaning);
+    case RunOutcome::Kind::success:
+    case RunOutcome::Kind::usage:
+      break;
   }
-
-  std::string text;
-  while (!console.empty()) {
-    const auto match = std::find_if(known.begin(), known.end(), [&](const auto& message) {
-      return console.starts_with(message.first);
-    });
-    if (match != known.end()) {
-      text += match->second;
-      console.remove_prefix(match->first.size());
-      continue;
-    }
-    const std::size_t lineEnd = std::min(console.find('\n'), console.size() - 1);
-    text += utf8FromCp866(console.substr(0, lineEnd + 1));
-    console.remove_prefix(lineEnd + 1);
-  }
-  return text;
+  return {};
 }
 
 enum class StaleReport { none, removed, kept };
@@ -84,22 +65,19 @@ StaleReport removeStaleReport(const CommandLine& commandLine) {
   return fs::remove(report, error) ? StaleReport::removed : StaleReport::kept;
 }
 
-int checkSource(std::span<const std::string_view> arguments, const CommandLine& commandLine,
-                std::ostream& out, std::ostream& err, const std::function<ListingDate()>& now) {
-  std::optional<std::vector<Diagnostic>> diagnostics;
-  std::ostringstream console;
-  const int status = run(arguments, console, now,
-                         [&](const AsmState& state) { diagnostics = diagnosticsOf(state); });
-  err << consoleInUtf8(console.str(), commandLine, diagnostics ? diagnostics->size() : 0);
-  if (!diagnostics) {
+int checkSource(const CommandLine& commandLine, std::ostream& out, std::ostream& err,
+                const std::function<ListingDate()>& now) {
+  const RunResult result = runCommandLine(commandLine, now, true);
+  err << failureText(result.outcome);
+  if (!result.errors) {
     return kCheckFailed;  // the source was not assembled
   }
-
+  const std::vector<AssemblyError>& errors = *result.errors;
   const std::string_view source = commandLine.sourceName;
-  for (const Diagnostic& diagnostic : *diagnostics) {
-    out << diagnosticLine(source, diagnostic);
+  for (const AssemblyError& error : errors) {
+    out << diagnosticLine(source, {error.line, error.code});
   }
-  bool failed = status != 0 || !diagnostics->empty();
+  bool failed = exitStatus(result.outcome) != 0 || !errors.empty();
   if (!failed) {
     switch (removeStaleReport(commandLine)) {
       case StaleReport::none:
@@ -113,7 +91,7 @@ int checkSource(std::span<const std::string_view> arguments, const CommandLine& 
         break;
     }
   }
-  out << errorCountLine(source, diagnostics->size());
+  out << errorCountLine(source, errors.size());
   return failed ? kCheckFailed : kCheckClean;
 }
 
@@ -127,7 +105,7 @@ int check(std::span<const std::string_view> arguments, std::ostream& out, std::o
     return kCheckWrongCommandLine;
   }
   try {
-    return checkSource(arguments, *commandLine, out, err, now);
+    return checkSource(*commandLine, out, err, now);
   } catch (const std::bad_alloc&) {
     err << shown(texts::outOfMemory, "", check_texts::outOfMemoryMeaning);
     return kCheckFailed;

@@ -1,26 +1,10 @@
 #include "driver/diagnostics.h"
 
-#include <algorithm>
-
 #include "core/fill_in.h"
 #include "core/utf8_from_cp866.h"
 #include "driver/check_texts.h"
 
 namespace kelm {
-
-std::vector<Diagnostic> diagnosticsOf(const AsmState& state) {
-  std::vector<Diagnostic> diagnostics;
-  diagnostics.reserve(state.errors.count());
-  for (const ListNode* node = state.errors.first(); node != nullptr; node = node->next) {
-    const auto& error = static_cast<const ErrorEntry&>(*node);
-    diagnostics.push_back({error.line, error.code});
-  }
-  // The errors are linked newest first.
-  std::reverse(diagnostics.begin(), diagnostics.end());
-  std::stable_sort(diagnostics.begin(), diagnostics.end(),
-                   [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
-  return diagnostics;
-}
 
 std::string diagnosticLine(std::string_view sourceName, const Diagnostic& diagnostic) {
   std::string_view message = errorMessage(diagnostic.code);

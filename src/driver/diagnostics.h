@@ -1,25 +1,20 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "core/asm_state.h"
 #include "core/error_code.h"
 
 namespace kelm {
 
 // One error of the source, as an editor or a build tool is told of it.
 struct Diagnostic {
-  decltype(ErrorEntry::line) line;
+  std::uint64_t line;
   ErrorCode code;
 
   bool operator==(const Diagnostic&) const = default;
 };
-
-// The errors of an assembly in line order, the errors of one line in the order they were
-// raised.
-std::vector<Diagnostic> diagnosticsOf(const AsmState& state);
 
 // "NAME:LINE: error: MESSAGE (meaning)" and its line end, in UTF-8: the form that
 // GCC-style problem matchers read. MESSAGE is kelm's own, without its trailing tabs.

@@ -1,7 +1,8 @@
 #pragma once
 
 // Everything the driver needs of the operating system, and the only place that knows it:
-// reading the source, writing an output, the local clock, the command line and the console.
+// reading the source, writing an output, the local clock, the command line, the console and
+// the form of file names.
 // Each operating system implements it in a folder of its own (posix/, windows/); the build
 // takes the one of the target.
 
@@ -97,5 +98,9 @@ void prepareProcess();
 
 // A file name as the console message shows it, in code page 866.
 std::string consoleName(std::string_view name);
+
+// The characters that end a directory in a file name: the file name proper begins behind the
+// last of them.
+std::string_view directorySeparators();
 
 }  // namespace kelm

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstring>
-#include <functional>
 
 #include "source/normalise_line.h"
 
@@ -84,13 +83,6 @@ std::string_view SourceReader::keepLine(std::string_view text) {
   file_.overwrite(lineStart_, text, room);
   keptEnd_ = end;
   return {file_.text().data() + lineStart_, text.size()};
-}
-
-bool SourceReader::holds(std::string_view text) const {
-  const std::string_view source = file_.text();
-  const std::less_equal<const char*> notAfter;
-  return notAfter(source.data(), text.data()) &&
-         notAfter(text.data() + text.size(), source.data() + source.size());
 }
 
 void SourceReader::unreadLine() {

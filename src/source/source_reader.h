@@ -60,8 +60,8 @@ class SourceReader {
   // Keeps `text` for the line read last by readLine() or readNormalised(), when this reader keeps
   // lines and the line fits; gives a view of the kept text, or `text` itself.
   std::string_view keepLine(std::string_view text);
-  // Whether the view lies in the reader's own text, and so stays valid as long as the reader.
-  bool holds(std::string_view text) const;
+  // The reader's own text: views of it stay valid as long as the reader.
+  std::string_view text() const { return file_.text(); }
 
  protected:
   enum class CharAction { keep, drop };

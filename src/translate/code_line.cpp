@@ -17,15 +17,15 @@ void storeStatement(AsmState& state, CodeForm form, std::uint8_t opcode, std::ui
     state.raiseError(ErrorCode::segmentOverflow, line);
     return;
   }
-  state.codeItems.append(
-      CodeItem(line, state.codeCounter, form, opcode, operand, 0, state.keepName(target)));
+  state.codeItems.append({state.keepName(target), {}, state.codeCounter, 0, form, opcode, operand},
+                         line);
   state.codeCounter = static_cast<std::uint16_t>(state.codeCounter + sizeOf(form));
 }
 
 }  // namespace
 
-void handleCodeLine(AsmState& state, std::string_view line) {
-  const std::uint64_t lineNumber = state.reader.lineNumber();
+void handleCodeLine(AsmState& state, const SourceReader& source, std::string_view line) {
+  const std::uint64_t lineNumber = source.lineNumber();
   std::string_view statement = line;
   // The label is defined before the statement is looked at, so it stays when the
   // statement is wrong.

@@ -44,7 +44,7 @@ Outcome storeBytes(AsmState& state, std::int16_t value, std::uint32_t count, std
     return Outcome::failed;
   }
   for (std::uint32_t i = 0; i < count; ++i) {
-    state.dataBytes.append(DataByte(value, line));
+    state.dataBytes.append({value, {}}, line);
     ++state.dataCounter;
   }
   return Outcome::stored;
@@ -66,8 +66,8 @@ Outcome storeItem(AsmState& state, std::string_view item, std::uint64_t line) {
 
 }  // namespace
 
-void handleDataLine(AsmState& state, std::string_view line) {
-  const std::uint64_t lineNumber = state.reader.lineNumber();
+void handleDataLine(AsmState& state, const SourceReader& source, std::string_view line) {
+  const std::uint64_t lineNumber = source.lineNumber();
   const std::uint16_t startAddress = state.dataCounter;
   const std::size_t blank = line.find(' ');
   if (blank == std::string_view::npos) {

@@ -3,37 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
-
-#include "support/assembly.h"
 
 namespace kelm {
 namespace {
 
-using test::Assembly;
-
 std::string asString(const char8_t* utf8) {
   return reinterpret_cast<const char*>(utf8);
-}
-
-TEST(DiagnosticsTest, InLineOrderAndOnALineInTheOrderRaised) {
-  Assembly assembly("");
-  assembly.state.raiseError(ErrorCode::unknownDefinition, 5);
-  assembly.state.raiseError(ErrorCode::badNumber, 7);
-  assembly.state.raiseError(ErrorCode::badCommand, 5);
-  assembly.state.raiseError(ErrorCode::missingLabel, 2);
-  const std::vector<Diagnostic> expected{{2, ErrorCode::missingLabel},
-                                         {5, ErrorCode::unknownDefinition},
-                                         {5, ErrorCode::badCommand},
-                                         {7, ErrorCode::badNumber}};
-  EXPECT_EQ(diagnosticsOf(assembly.state), expected);
-}
-
-TEST(DiagnosticsTest, OfBothPasses) {
-  Assembly assembly("!codeseg\njmp nowhere\nfrob\n");
-  assembly.passes();
-  const std::vector<Diagnostic> expected{{2, ErrorCode::missingLabel}, {3, ErrorCode::badCommand}};
-  EXPECT_EQ(diagnosticsOf(assembly.state), expected);
 }
 
 TEST(DiagnosticsTest, LinesInUtf8WithoutTheMessagesTabs) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 
@@ -296,23 +297,31 @@ TEST(AsmFilterTest, KeptLinesReadAsTheFilterReadsThem) {
   }
 }
 
+// Whether the view lies in the reader's own text.
+bool holds(const SourceReader& reader, std::string_view view) {
+  const std::string_view text = reader.text();
+  const std::less_equal<const char*> notAfter;
+  return notAfter(text.data(), view.data()) &&
+         notAfter(view.data() + view.size(), text.data() + text.size());
+}
+
 TEST(AsmFilterTest, KeptLineIsAViewOfTheReadersText) {
   AsmSourceReader reader("  Start : MOV AX , IA ; set\nlast");
   std::string buffer;
   const std::string_view first = readNormalisedLine(reader, buffer);
   EXPECT_EQ(first, "start:mov ax,ia");
-  EXPECT_TRUE(reader.holds(first));
+  EXPECT_TRUE(holds(reader, first));
   reader.unreadLine();
   EXPECT_EQ(readNormalisedLine(reader, buffer).data(), first.data());
   // A last line without a line feed is not kept.
-  EXPECT_FALSE(reader.holds(readNormalisedLine(reader, buffer)));
+  EXPECT_FALSE(holds(reader, readNormalisedLine(reader, buffer)));
   reader.rewind();
   EXPECT_EQ(readNormalisedLine(reader, buffer).data(), first.data());
   EXPECT_EQ(first, "start:mov ax,ia");
 
   // Only a reader whose filter is known keeps lines.
   TableFilterReader model("start:nop\n");
-  EXPECT_FALSE(model.holds(readNormalisedLine(model, buffer)));
+  EXPECT_FALSE(holds(model, readNormalisedLine(model, buffer)));
 }
 
 TEST(AsmFilterTest, CommentAtTheEndOfTheFileEndsTheFile) {

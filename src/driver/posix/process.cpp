@@ -29,4 +29,8 @@ std::string consoleName(std::string_view name) {
   return std::string(name);
 }
 
+std::string_view directorySeparators() {
+  return "/";
+}
+
 }  // namespace kelm

@@ -79,4 +79,9 @@ std::string consoleName(std::string_view name) {
   return shown.empty() ? std::string(name) : shown;
 }
 
+std::string_view directorySeparators() {
+  // A drive's colon too: "C:prog.asm" is prog.asm in the current directory of drive C.
+  return "/\\:";
+}
+
 }  // namespace kelm
