@@ -21,8 +21,8 @@ std::string_view AsmState::keepName(std::string_view name) {
   return lasts ? name : names.store(name);
 }
 
-void AsmState::raiseError(ErrorCode code, std::uint64_t line) {
-  errors.append({code, {}}, line);
+void AsmState::raiseError(ErrorCode code, std::uint64_t line, ErrorPlace place) {
+  errors.append({code, place, {}}, line);
 }
 
 std::uint64_t errorCount(const AsmState& state) {

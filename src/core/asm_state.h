@@ -60,9 +60,18 @@ struct DataByte {
   StoredLine line;
 };
 
+// Where in its line an error lies, as the pass that raised it knew.
+enum class ErrorPlace : std::uint8_t {
+  line,       // the line as a whole
+  stackSize,  // the number of a stack directive
+  dataItem,   // an item of a data line
+  statement,  // the statement of a code line, behind its label
+};
+
 // One error of either pass.
 struct ErrorEntry {
   ErrorCode code;
+  ErrorPlace place;
   StoredLine line;
 };
 
@@ -81,7 +90,7 @@ struct AsmState {
   // otherwise a copy in names.
   std::string_view keepName(std::string_view name);
   // Adds an error, newest of all.
-  void raiseError(ErrorCode code, std::uint64_t line);
+  void raiseError(ErrorCode code, std::uint64_t line, ErrorPlace place = ErrorPlace::line);
 
   // The sizes of the segments, once the first pass is done: the counters where it left them.
   std::uint16_t codeSize() const { return codeCounter; }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "driver/command_line.h"
+#include "driver/error_columns.h"
 #include "output/binary_writer.h"
 #include "output/error_report_writer.h"
 #include "output/output_buffer.h"
@@ -40,15 +41,73 @@ std::vector<AssemblyError> AssembledSource::errors() const {
   return errorsInLineOrder(state_);
 }
 
+namespace {
+
+// The errors with their places, in line order: added in the order raised, so a stable sort
+// by line keeps that order within a line.
+std::vector<std::pair<AssemblyError, ErrorPlace>> placedErrors(const AsmState& state) {
+  std::vector<std::pair<AssemblyError, ErrorPlace>> errors;
+  errors.reserve(state.errors.count());
+  state.errors.visitInOrder([&](const ErrorEntry& error, std::uint64_t line) {
+    errors.push_back({{line, error.code, std::nullopt}, error.place});
+    return true;
+  });
+  std::stable_sort(errors.begin(), errors.end(),
+                   [](const auto& a, const auto& b) { return a.first.line < b.first.line; });
+  return errors;
+}
+
+// The number of data bytes of the lines before `line`: the data counter as the line began.
+std::uint16_t dataCounterBefore(const ItemList<DataByte>& data, std::uint64_t line) {
+  std::size_t low = 0;
+  std::size_t high = data.count();
+  while (low < high) {
+    const std::size_t middle = low + (high - low) / 2;
+    if (data.lineOf(middle) < line) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  return static_cast<std::uint16_t>(low);
+}
+
+}  // namespace
+
+std::vector<AssemblyError> AssembledSource::errors(std::string_view source) const {
+  // The lines of the text as the reader's stream gives it: up to a Ctrl-Z.
+  source = source.substr(0, source.find('\x1A'));
+  std::vector<AssemblyError> errors;
+  std::uint64_t lineOfText = 1;  // the line that begins at `lineStart`
+  std::size_t lineStart = 0;
+  std::optional<std::pair<std::uint64_t, MappedLine>> mapped;
+  for (auto& [error, place] : placedErrors(state_)) {
+    while (lineOfText < error.line && lineStart <= source.size()) {
+      const std::size_t lineFeed = source.find('\n', lineStart);
+      lineStart = lineFeed == std::string_view::npos ? source.size() + 1 : lineFeed + 1;
+      ++lineOfText;
+    }
+    if (lineOfText == error.line && lineStart <= source.size()) {
+      if (!mapped || mapped->first != error.line) {
+        const std::size_t lineFeed = source.find('\n', lineStart);
+        const bool endsFile = lineFeed == std::string_view::npos;
+        const std::size_t end = endsFile ? source.size() : lineFeed;
+        mapped.emplace(error.line, mapLine(source.substr(lineStart, end - lineStart), endsFile));
+      }
+      error.columns = errorColumns(mapped->second, error.code, place,
+                                   dataCounterBefore(state_.dataBytes, error.line));
+    }
+    errors.push_back(error);
+  }
+  return errors;
+}
+
 std::vector<AssemblyError> errorsInLineOrder(const AsmState& state) {
-  // Added in the order raised; a stable sort by line keeps that order within a line.
   std::vector<AssemblyError> errors;
   errors.reserve(state.errors.count());
-  for (std::size_t index = 0; index < state.errors.count(); ++index) {
-    errors.push_back({state.errors.lineOf(index), state.errors[index].code, std::nullopt});
+  for (const auto& placed : placedErrors(state)) {
+    errors.push_back(placed.first);
   }
-  std::stable_sort(errors.begin(), errors.end(),
-                   [](const AssemblyError& a, const AssemblyError& b) { return a.line < b.line; });
   return errors;
 }
 
@@ -159,7 +218,8 @@ std::vector<JumpDetail> AssembledSource::jumps() const {
 
 namespace {
 
-Assembly assembled(AssembledSource& source, const AssemblyRequest& request) {
+// `text`: the source's bytes, for the errors' columns; empty without details.
+Assembly assembled(AssembledSource& source, const AssemblyRequest& request, std::string_view text) {
   Assembly assembly;
   if (request.listing) {
     assembly.outputs.listing = renderToString(OutputBuffer::Form::text, [&](OutputBuffer& out) {
@@ -172,7 +232,7 @@ Assembly assembled(AssembledSource& source, const AssemblyRequest& request) {
     assembly.outputs.report = renderToString(OutputBuffer::Form::text,
                                              [&](OutputBuffer& out) { source.writeReport(out); });
   }
-  assembly.errors = source.errors();
+  assembly.errors = request.details ? source.errors(text) : source.errors();
   assembly.stackSize = source.state().stackSize;
   assembly.dataSize = source.state().dataSize();
   assembly.codeSize = source.state().codeSize();
@@ -188,12 +248,15 @@ Assembly assembled(AssembledSource& source, const AssemblyRequest& request) {
 
 Assembly assemble(const AssemblyRequest& request) {
   AssembledSource source(request.source);
-  return assembled(source, request);
+  return assembled(source, request, request.source);
 }
 
 Assembly assemble(AssemblyRequest&& request) {
+  if (request.details) {
+    return assemble(static_cast<const AssemblyRequest&>(request));  // the columns need the bytes
+  }
   AssembledSource source(std::move(request.source));
-  return assembled(source, request);
+  return assembled(source, request, {});
 }
 
 }  // namespace kelm

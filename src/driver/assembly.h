@@ -43,7 +43,7 @@ struct ColumnRange {
 struct AssemblyError {
   std::uint64_t line = 0;
   ErrorCode code{};
-  std::optional<ColumnRange> columns;  // where it can be found, when it can
+  std::optional<ColumnRange> columns;  // with details: where it can be found, when it can
 
   bool operator==(const AssemblyError&) const = default;
 };
@@ -127,7 +127,10 @@ class AssembledSource {
   void writeReport(OutputBuffer& out) const;
 
   std::uint64_t errorCount() const;
+  // The errors in line order; with `source`, the bytes the assembly was made of, each with
+  // the columns where it can be found.
   std::vector<AssemblyError> errors() const;
+  std::vector<AssemblyError> errors(std::string_view source) const;
   std::vector<LineDetail> lines() const;
   std::vector<LabelDetail> labels() const;
   std::vector<JumpDetail> jumps() const;

@@ -14,7 +14,7 @@ namespace {
 void storeStatement(AsmState& state, CodeForm form, std::uint8_t opcode, std::uint8_t operand,
                     std::string_view target, std::uint64_t line) {
   if (!hasRoom(state.codeCounter, sizeOf(form))) {
-    state.raiseError(ErrorCode::segmentOverflow, line);
+    state.raiseError(ErrorCode::segmentOverflow, line, ErrorPlace::statement);
     return;
   }
   state.codeItems.append({state.keepName(target), {}, state.codeCounter, 0, form, opcode, operand},
@@ -24,7 +24,7 @@ void storeStatement(AsmState& state, CodeForm form, std::uint8_t opcode, std::ui
 
 }  // namespace
 
-void handleCodeLine(AsmState& state, const SourceReader& source, std::string_view line) {
+void handleCodeLine(AsmState& state, const AsmSourceReader& source, std::string_view line) {
   const std::uint64_t lineNumber = source.lineNumber();
   std::string_view statement = line;
   // The label is defined before the statement is looked at, so it stays when the
@@ -43,7 +43,7 @@ void handleCodeLine(AsmState& state, const SourceReader& source, std::string_vie
   } else if (const auto jump = lookupJump(statement)) {
     storeStatement(state, CodeForm::jump, jump->opcode, 0, jump->target, lineNumber);
   } else {
-    state.raiseError(ErrorCode::badCommand, lineNumber);
+    state.raiseError(ErrorCode::badCommand, lineNumber, ErrorPlace::statement);
   }
 }
 

@@ -55,7 +55,7 @@ void setStackSize(AsmState& state, std::uint64_t lineNumber, std::string_view li
   const ParsedNumber size = parseNumber(numberText);
   state.stackSize = size.value;  // also when the number is bad
   if (size.bad) {
-    state.raiseError(ErrorCode::badNumber, lineNumber);
+    state.raiseError(ErrorCode::badNumber, lineNumber, ErrorPlace::stackSize);
   }
 }
 

@@ -43,7 +43,7 @@ void secondPass(AsmState& state) {
     if (const Symbol* symbol = index->find(item.target)) {
       targetAddress = symbol->address();
     } else {
-      state.raiseError(ErrorCode::missingLabel, state.codeItems.lineOf(at));
+      state.raiseError(ErrorCode::missingLabel, state.codeItems.lineOf(at), ErrorPlace::statement);
     }
     item.displacement = static_cast<std::uint16_t>(targetAddress - item.address - item.size());
   }

@@ -35,6 +35,9 @@ void PrintTo(const JumpDetail& jump, std::ostream* out) {
 
 void PrintTo(const AssemblyError& error, std::ostream* out) {
   *out << "line " << error.line << " code " << static_cast<int>(error.code);
+  if (error.columns) {
+    *out << " at [" << error.columns->begin << ", " << error.columns->end << ")";
+  }
 }
 
 namespace {
@@ -120,7 +123,7 @@ TEST(AssemblyTest, RedefinedAndMissingLabels) {
       {6, 6, "a", true, 3, 0xFFFB},
   };
   EXPECT_EQ(assembly.jumps, jumps);
-  const std::vector<AssemblyError> errors{{5, ErrorCode::missingLabel, std::nullopt}};
+  const std::vector<AssemblyError> errors{{5, ErrorCode::missingLabel, ColumnRange{4, 5}}};
   EXPECT_EQ(assembly.errors, errors);
 }
 
@@ -139,7 +142,7 @@ TEST(AssemblyTest, DataLinesKeepTheBytesStoredBeforeAnError) {
       {"w", {{3, true, 2}}, 0, {}},
   };
   EXPECT_EQ(assembly.labels, labels);
-  const std::vector<AssemblyError> errors{{2, ErrorCode::badNumber, std::nullopt}};
+  const std::vector<AssemblyError> errors{{2, ErrorCode::badNumber, ColumnRange{6, 8}}};
   EXPECT_EQ(assembly.errors, errors);
 }
 
@@ -151,10 +154,10 @@ TEST(AssemblyTest, ErrorsInLineOrderAndTheReportNewestFirst) {
                           "blah\n"
                           "blah\n"));
   const std::vector<AssemblyError> errors{
-      {1, ErrorCode::unknownDefinition, std::nullopt},
-      {3, ErrorCode::missingLabel, std::nullopt},
-      {4, ErrorCode::badCommand, std::nullopt},
-      {5, ErrorCode::badCommand, std::nullopt},
+      {1, ErrorCode::unknownDefinition, ColumnRange{0, 4}},
+      {3, ErrorCode::missingLabel, ColumnRange{4, 11}},
+      {4, ErrorCode::badCommand, ColumnRange{0, 4}},
+      {5, ErrorCode::badCommand, ColumnRange{0, 4}},
   };
   EXPECT_EQ(assembly.errors, errors);
   // The second pass's error was raised last.
