@@ -12,8 +12,8 @@ namespace kelm {
 
 // The records of each source line, found as the listing goes through the lines in
 // increasing order. Code statements and data bytes are in source order, so one forward
-// walk of their cursors finds them all; errors are newest first, so they are indexed by
-// line once.
+// walk over each finds them all; errors are read newest first, so they are indexed by line
+// once.
 
 // The error recorded last for each line.
 class ErrorsByLine {
