@@ -1,26 +1,36 @@
 #include "driver/check.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <new>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <system_error>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "core/fill_in.h"
 #include "core/texts.h"
 #include "core/utf8_from_cp866.h"
+#include "driver/assembly.h"
+#include "driver/check_options.h"
+#include "driver/check_report.h"
 #include "driver/check_texts.h"
 #include "driver/command_line.h"
-#include "driver/diagnostics.h"
+#include "driver/hints.h"
 #include "driver/platform.h"
+#include "driver/program.h"
 #include "driver/run.h"
+#include "driver/source_lines.h"
+#include "driver/warnings.h"
 
 namespace kelm {
 
 namespace {
+
+using check_texts::Language;
+using check_texts::Text;
 
 // kelm's console message `pattern` (CP866) filled in with `name`, in UTF-8 with its meaning.
 std::string shown(std::string_view pattern, std::string_view name, std::string_view meaning) {
@@ -28,18 +38,19 @@ std::string shown(std::string_view pattern, std::string_view name, std::string_v
   if (!message.empty() && message.back() == '\n') {
     message.pop_back();
   }
-  return fillIn(check_texts::consoleMessage, {message, meaning});
+  return message + " (" + std::string(meaning) + ")\n";
 }
 
 // kelm's console message of a failed run in UTF-8, with its meaning; a file's name as it was
 // given. The error count and the closing message are left out: the check tells of them
 // itself.
-std::string failureText(const RunOutcome& outcome) {
+std::string failureText(const RunOutcome& outcome, Language language) {
   switch (outcome.kind) {
     case RunOutcome::Kind::cannotOpen:
-      return shown(texts::cannotOpenFile, outcome.name, check_texts::cannotOpenFileMeaning);
+      return shown(texts::cannotOpenFile, outcome.name,
+                   check_texts::text(Text::cannotOpenFileMeaning, language));
     case RunOutcome::Kind::outOfMemory:
-      return shown(texts::outOfMemory, "", check_texts::outOfMemoryMeaning);
+      return shown(texts::outOfMemory, "", check_texts::text(Text::outOfMemoryMeaning, language));
     case RunOutcome::Kind::success:
     case RunOutcome::Kind::usage:
       break;
@@ -50,66 +61,195 @@ std::string failureText(const RunOutcome& outcome) {
 enum class StaleReport { none, removed, kept };
 
 // Removes the report of an earlier run when it is a regular file: not a symbolic link, a
-// directory or a device, and not the source itself, under this name or as a hard link.
+// directory or a device, and neither the source nor an output this run wrote, under its
+// name or through a link.
 StaleReport removeStaleReport(const CommandLine& commandLine) {
-  namespace fs = std::filesystem;
-  const fs::path report(commandLine.reportName);
-  std::error_code error;
-  if (fs::symlink_status(report, error).type() != fs::file_type::regular) {
-    return StaleReport::none;
+  std::vector<std::string> kept{commandLine.sourceName, commandLine.imageName};
+  if (commandLine.wantsListing()) {
+    kept.push_back(commandLine.listingName);
   }
-  const bool isSource = fs::equivalent(fs::path(commandLine.sourceName), report, error);
-  if (isSource || error) {
-    return StaleReport::none;
+  switch (removeFileUnlessKept(commandLine.reportName, kept)) {
+    case Removal::removed:
+      return StaleReport::removed;
+    case Removal::kept:
+      return StaleReport::kept;
+    case Removal::none:
+      break;
   }
-  return fs::remove(report, error) ? StaleReport::removed : StaleReport::kept;
+  return StaleReport::none;
 }
 
-int checkSource(const CommandLine& commandLine, std::ostream& out, std::ostream& err,
-                const std::function<ListingDate()>& now) {
-  const RunResult result = runCommandLine(commandLine, now, true);
-  err << failureText(result.outcome);
-  if (!result.errors) {
-    return kCheckFailed;  // the source was not assembled
+// The columns of the diagnostics counted in characters, as editors count them: in a line
+// that is UTF-8 its characters, in any other its bytes (code page 866 has one byte a
+// character).
+void countCharacters(std::vector<SourceDiagnostic>& diagnostics, std::string_view source) {
+  std::vector<std::size_t> starts{0};
+  for (std::size_t at = source.find('\n'); at != std::string_view::npos;
+       at = source.find('\n', at + 1)) {
+    starts.push_back(at + 1);
   }
-  const std::vector<AssemblyError>& errors = *result.errors;
-  const std::string_view source = commandLine.sourceName;
-  for (const AssemblyError& error : errors) {
-    out << diagnosticLine(source, {error.line, error.code});
+  const auto convert = [&](std::uint64_t line, std::optional<ColumnRange>& columns) {
+    if (!columns || line == 0 || line > starts.size()) {
+      return;
+    }
+    const std::size_t start = starts[line - 1];
+    const std::size_t end = line < starts.size() ? starts[line] - 1 : source.size();
+    const std::string_view raw = source.substr(start, end - start);
+    if (!isUtf8(raw)) {
+      return;
+    }
+    const auto characters = [&](std::uint32_t offset) {
+      const std::string_view before = raw.substr(0, std::min<std::size_t>(offset, raw.size()));
+      const auto continuations = std::count_if(before.begin(), before.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+      });
+      return offset - static_cast<std::uint32_t>(continuations);
+    };
+    columns = ColumnRange{characters(columns->begin), characters(columns->end)};
+  };
+  for (SourceDiagnostic& diagnostic : diagnostics) {
+    convert(diagnostic.line, diagnostic.columns);
+    for (RelatedNote& note : diagnostic.notes) {
+      convert(note.line, note.columns);
+    }
   }
-  bool failed = exitStatus(result.outcome) != 0 || !errors.empty();
+}
+
+// The errors and the warnings that are on, in line order, the errors of a line first.
+void addDiagnostics(FileCheck& file, const Assembly& assembly, std::string_view source,
+                    const CheckOptions& options, Language language) {
+  std::vector<SourceDiagnostic> errors = errorsOf(assembly, source, language);
+  std::vector<SourceDiagnostic> warnings = warningsOf(assembly, source, language);
+  std::erase_if(warnings, [&](const SourceDiagnostic& warning) {
+    return !options.enabled(*warning.warning);
+  });
+  file.errorCount = errors.size();
+  file.warningCount = warnings.size();
+  file.diagnostics.reserve(errors.size() + warnings.size());
+  std::merge(std::make_move_iterator(errors.begin()), std::make_move_iterator(errors.end()),
+             std::make_move_iterator(warnings.begin()), std::make_move_iterator(warnings.end()),
+             std::back_inserter(file.diagnostics),
+             [](const SourceDiagnostic& a, const SourceDiagnostic& b) { return a.line < b.line; });
+  countCharacters(file.diagnostics, source);
+}
+
+FileCheck checkFile(const std::string& sourceName, const CheckOptions& options, std::ostream& err,
+                    const std::function<ListingDate()>& now, Language language) {
+  FileCheck file;
+  file.sourceName = sourceName;
+  std::vector<std::string_view> arguments{sourceName};
+  if (options.listing) {
+    arguments.emplace_back("/l");
+  }
+  const std::optional<CommandLine> commandLine = parseCommandLine(arguments);
+  const RunResult result = runCommandLine(*commandLine, now, true);
+  if (result.errors) {
+    // The details of the source as it was assembled, for the warnings and hints.
+    AssemblyRequest request;
+    request.sourceName = sourceName;
+    if (std::optional<SourceFile> read = readSourceFile(sourceName)) {
+      request.source = std::move(read->bytes);
+    }
+    request.details = true;
+    const std::string source = request.source;
+    Assembly assembly = assemble(std::move(request));
+    // The errors are the run's; the assembly's own, with their columns, when they are the
+    // same errors (the source did not change between the two reads).
+    const bool sameErrors =
+        std::equal(assembly.errors.begin(), assembly.errors.end(), result.errors->begin(),
+                   result.errors->end(), [](const AssemblyError& a, const AssemblyError& b) {
+                     return a.line == b.line && a.code == b.code;
+                   });
+    if (!sameErrors) {
+      assembly.errors = *result.errors;
+    }
+    file.assembled = true;
+    addDiagnostics(file, assembly, source, options, language);
+    if (options.symbols) {
+      file.labels = std::move(assembly.labels);
+    }
+  }
+  std::string failure = failureText(result.outcome, language);
+  err << failure;
+  if (!failure.empty()) {
+    failure.pop_back();
+    file.outcome = result.outcome.kind == RunOutcome::Kind::cannotOpen
+                       ? FileCheck::Outcome::cannotOpen
+                       : FileCheck::Outcome::outOfMemory;
+    file.failedFile = result.outcome.name;
+    file.failure = std::move(failure);
+  }
+
+  bool failed = exitStatus(result.outcome) != 0 || !file.assembled || file.errorCount != 0;
   if (!failed) {
-    switch (removeStaleReport(commandLine)) {
+    switch (removeStaleReport(*commandLine)) {
       case StaleReport::none:
         break;
       case StaleReport::removed:
-        out << fillIn(check_texts::staleReportRemoved, {commandLine.reportName});
+        file.staleReportRemoved = commandLine->reportName;
         break;
       case StaleReport::kept:
-        err << fillIn(check_texts::staleReportKept, {commandLine.reportName});
+        err << fillIn(check_texts::text(Text::staleReportKept, language),
+                      {commandLine->reportName});
+        file.staleReportKept = commandLine->reportName;
         failed = true;
         break;
     }
   }
-  out << errorCountLine(source, errors.size());
-  return failed ? kCheckFailed : kCheckClean;
+  if (options.warningsAsErrors && file.warningCount != 0) {
+    failed = true;
+  }
+  file.status = failed ? kCheckFailed : kCheckClean;
+  return file;
 }
 
 }  // namespace
 
 int check(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err,
-          const std::function<ListingDate()>& now) {
-  const std::optional<CommandLine> commandLine = parseCommandLine(arguments);
-  if (!commandLine) {
-    err << check_texts::usage;
+          const std::function<ListingDate()>& now, Language language) {
+  const auto parsed = parseCheckOptions(arguments);
+  if (const auto* wrong = std::get_if<CheckUsageError>(&parsed)) {
+    err << fillIn(check_texts::text(wrong->text, language), {shownText(wrong->argument)})
+        << check_texts::text(Text::usage, language);
     return kCheckWrongCommandLine;
   }
-  try {
-    return checkSource(*commandLine, out, err, now);
-  } catch (const std::bad_alloc&) {
-    err << shown(texts::outOfMemory, "", check_texts::outOfMemoryMeaning);
-    return kCheckFailed;
+  const CheckOptions& options = std::get<CheckOptions>(parsed);
+  if (options.help) {
+    out << check_texts::text(Text::help, language);
+    return kCheckClean;
   }
+  if (options.version) {
+    out << check_texts::text(Text::version, language);
+    return kCheckClean;
+  }
+
+  std::vector<FileCheck> files;
+  int status = kCheckClean;
+  for (const std::string& source : options.sources) {
+    try {
+      files.push_back(checkFile(source, options, err, now, language));
+    } catch (const std::bad_alloc&) {
+      FileCheck failed;
+      failed.sourceName = source;
+      failed.outcome = FileCheck::Outcome::outOfMemory;
+      failed.failure =
+          shown(texts::outOfMemory, "", check_texts::text(Text::outOfMemoryMeaning, language));
+      err << failed.failure;
+      failed.failure.pop_back();
+      failed.status = kCheckFailed;
+      files.push_back(std::move(failed));
+    }
+    status = std::max(status, files.back().status);
+    if (options.format == CheckFormat::text) {
+      out << textReport(files.back(), language);
+    }
+  }
+  if (options.format == CheckFormat::json) {
+    out << jsonReport(files, language);
+  } else if (options.format == CheckFormat::sarif) {
+    out << sarifReport(files, status, language);
+  }
+  return status;
 }
 
 int runCheckProgram(int argc, char** argv) {
@@ -117,14 +257,15 @@ int runCheckProgram(int argc, char** argv) {
     return std::fwrite(text.data(), 1, text.size(), stderr) == text.size() &&
            std::fflush(stderr) == 0;
   };
-  // Made before anything else, so that telling of a lack of memory needs none.
-  std::string outOfMemory;
+  // Made before anything else, so that telling of a lack of memory needs none; in the
+  // user's language once it is known.
+  Language language = Language::english;
+  std::string_view outOfMemory = checkOutOfMemoryMessage(language);
+  setLastWords(outOfMemory, ConsoleStream::error);
   try {
-    outOfMemory = shown(texts::outOfMemory, "", check_texts::outOfMemoryMeaning);
-  } catch (const std::bad_alloc&) {
-    return kCheckFailed;
-  }
-  try {
+    language = check_texts::languageOf(userLanguage());
+    outOfMemory = checkOutOfMemoryMessage(language);
+    setLastWords(outOfMemory, ConsoleStream::error);
     prepareProcess();
     const std::vector<std::string> names = commandLineArguments(argc, argv);
     const std::vector<std::string_view> arguments(names.begin(), names.end());
@@ -133,11 +274,15 @@ int runCheckProgram(int argc, char** argv) {
     // A lack of memory while a stream grows must reach the handler below.
     out.exceptions(std::ios::badbit);
     err.exceptions(std::ios::badbit);
-    const int status = check(arguments, out, err, localNow);
+    const int status = check(arguments, out, err, localNow, language);
     const bool errWritten = writeError(err.str());
     const bool outWritten = writeConsole(out.str());
     return errWritten && outWritten ? status : kCheckFailed;
   } catch (const std::bad_alloc&) {
+    static_cast<void>(writeError(outOfMemory));
+    return kCheckFailed;
+  } catch (const std::ios_base::failure&) {
+    // The texts are held in memory: their streams fail only when memory runs out.
     static_cast<void>(writeError(outOfMemory));
     return kCheckFailed;
   }
