@@ -12,7 +12,8 @@ yasm with `-f elf32` (`-l FILE`). For every hostile shape of gen_source.py at bo
 runs kelm without and with /l and `wc -w`; the colliding shape needs the names tool
 (kelm_colliding_names, found beside kelm). With --baseline every source is also assembled by
 the older kelm, for the target that nothing is slower. Last, the colliding and the ordinary
-source of 200,000 labels are timed against each other.
+source of 200,000 labels are timed against each other, and, when kelm-lsp is built beside
+kelm, a one-character change to its diagnostics against kelm's run (lsp_change.py).
 
 Each run is timed around the process alone: the script starts it with posix_spawn (no shell,
 no taskset: with --cpu the script pins itself, and its children inherit the CPU) and takes
@@ -41,6 +42,8 @@ import sys
 import tempfile
 import time
 from pathlib import Path
+
+import lsp_change
 
 HERE = Path(__file__).resolve().parent
 GENERATOR = HERE / "gen_source.py"
@@ -299,8 +302,17 @@ def main():
         print(f"colliding 200K, with /l: {colliding[0] * 1000:.1f} ms; "
               f"ordinary names {colliding[1] * 1000:.1f} ms")
 
+    language_server = None
+    lsp = kelm.parent / "kelm-lsp"
+    if lsp.exists() and ("realistic", 0) in results:
+        # The language server: a one-character change to its diagnostics, against kelm's run.
+        text = (work / "realistic_0.asm").read_bytes().decode("cp866")
+        language_server = lsp_change.change_times(lsp, text, args.runs)
+    else:
+        print(f"no {lsp}: the language server's target is left out")
+
     print()
-    tables = Verdicts(results, peers, baseline is not None, colliding)
+    tables = Verdicts(results, peers, baseline is not None, colliding, language_server)
     print(tables.text())
     if args.markdown:
         Path(args.markdown).write_text(tables.markdown(machine_description(), args, peers),
@@ -336,11 +348,12 @@ def ms(seconds):
 class Verdicts:
     """Every target with its figures and its verdict, as text lines and as Markdown tables."""
 
-    def __init__(self, results, peers, with_baseline, colliding):
+    def __init__(self, results, peers, with_baseline, colliding, language_server=None):
         self.results = results
         self.peers = peers
         self.with_baseline = with_baseline
         self.colliding = colliding
+        self.language_server = language_server  # (to the diagnostics, to the check's set)
         self.holds = []
         self.sections = []  # (title, header, rows, remark)
         self._build()
@@ -447,6 +460,18 @@ class Verdicts:
                 [["colliding names, 200,000 labels and 1,000 jumps", ms(self.colliding[0]),
                   f"{ratio:.2f}", f"{COLLIDING_LIMIT}", self._verdict(ratio <= COLLIDING_LIMIT)],
                  ["the same with plain names", ms(self.colliding[1]), "", "", ""]], None))
+        if self.language_server:
+            changed, checked = self.language_server
+            ran = self.results[("realistic", 0)]["time"]["plain"]
+            ratio = changed / ran
+            self.sections.append((
+                f"The language server: a change to its diagnostics (at most "
+                f"{lsp_change.LIMIT:.0f} × kelm's run)",
+                ["realistic program", "ms", "÷ kelm's run", "at most", "verdict"],
+                [["kelm's run", ms(ran), "", "", ""],
+                 ["from the change to its diagnostics", ms(changed), f"{ratio:.2f}",
+                  f"{lsp_change.LIMIT:.0f}", self._verdict(ratio <= lsp_change.LIMIT)],
+                 ["from the change to the check's whole set", ms(checked), "", "", ""]], None))
 
     def text(self):
         lines = []
