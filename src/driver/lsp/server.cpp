@@ -29,6 +29,19 @@ struct RequestError {
 // Text document sync kinds.
 constexpr int kIncremental = 2;
 
+// The requests about a document.
+enum class DocumentRequest {
+  hover,
+  inlayHint,
+  definition,
+  references,
+  documentSymbol,
+  prepareRename,
+  rename,
+  completion,
+  codeAction,
+};
+
 const std::string& uriOf(const Json& params) {
   return params.at("textDocument").at("uri").get_ref<const std::string&>();
 }
@@ -119,12 +132,16 @@ Json Server::answer(const std::string& method, const Json& params) {
     return nullptr;
   }
   // Every other request is about a document.
-  static const std::map<std::string_view, int> kDocumentRequests{
-      {"textDocument/hover", 0},          {"textDocument/inlayHint", 1},
-      {"textDocument/definition", 2},     {"textDocument/references", 3},
-      {"textDocument/documentSymbol", 4}, {"textDocument/prepareRename", 5},
-      {"textDocument/rename", 6},         {"textDocument/completion", 7},
-      {"textDocument/codeAction", 8}};
+  static const std::map<std::string_view, DocumentRequest> kDocumentRequests{
+      {"textDocument/hover", DocumentRequest::hover},
+      {"textDocument/inlayHint", DocumentRequest::inlayHint},
+      {"textDocument/definition", DocumentRequest::definition},
+      {"textDocument/references", DocumentRequest::references},
+      {"textDocument/documentSymbol", DocumentRequest::documentSymbol},
+      {"textDocument/prepareRename", DocumentRequest::prepareRename},
+      {"textDocument/rename", DocumentRequest::rename},
+      {"textDocument/completion", DocumentRequest::completion},
+      {"textDocument/codeAction", DocumentRequest::codeAction}};
   const auto known = kDocumentRequests.find(method);
   if (known == kDocumentRequests.end()) {
     throw RequestError{error_code::methodNotFound, fillIn(lsp_texts::unknownMethod, {method})};
@@ -134,24 +151,24 @@ Json Server::answer(const std::string& method, const Json& params) {
   const TextLines& lines = open.document.lines();
   const std::string& uri = uriOf(params);
   switch (known->second) {
-    case 0:
+    case DocumentRequest::hover:
       return hoverAt(analysis, lines, positionFrom(params.at("position")));
-    case 1:
+    case DocumentRequest::inlayHint:
       return inlayHints(analysis, lines, rangeFrom(params.at("range")));
-    case 2:
+    case DocumentRequest::definition:
       return definitionAt(analysis, lines, uri, positionFrom(params.at("position")));
-    case 3: {
+    case DocumentRequest::references: {
       const auto context = params.find("context");
       const bool withDefinitions =
           context != params.end() && context->value("includeDeclaration", false);
       return referencesAt(analysis, lines, uri, positionFrom(params.at("position")),
                           withDefinitions);
     }
-    case 4:
+    case DocumentRequest::documentSymbol:
       return documentSymbols(analysis, lines);
-    case 5:
+    case DocumentRequest::prepareRename:
       return prepareRenameAt(analysis, lines, positionFrom(params.at("position")));
-    case 6: {
+    case DocumentRequest::rename: {
       auto renamed = renameAt(analysis, lines, uri, positionFrom(params.at("position")),
                               params.at("newName").get_ref<const std::string&>());
       if (auto* refused = std::get_if<RenameRefused>(&renamed)) {
@@ -159,9 +176,9 @@ Json Server::answer(const std::string& method, const Json& params) {
       }
       return std::get<Json>(std::move(renamed));
     }
-    case 7:
+    case DocumentRequest::completion:
       return completionAt(analysis, lines, positionFrom(params.at("position")));
-    default: {
+    case DocumentRequest::codeAction: {
       const auto context = params.find("context");
       return codeActions(analysis, lines, uri, rangeFrom(params.at("range")),
                          context != params.end() && context->is_object()
@@ -169,6 +186,7 @@ Json Server::answer(const std::string& method, const Json& params) {
                              : Json::array());
     }
   }
+  return nullptr;
 }
 
 Json Server::initialize(const Json& params) {
