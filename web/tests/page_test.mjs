@@ -936,6 +936,17 @@ const offered = await served
   .catch(() => []);
 check("completion after a jump offers its labels", offered.includes("top") && offered.includes("again"), offered.join());
 await served.keyboard.press("Escape");
+await served.waitForSelector("#editor .cm-tooltip-autocomplete", { state: "detached" });
+// And of a statement: the instructions it may begin.
+await served.keyboard.press("End");
+await served.keyboard.press("Enter");
+await served.keyboard.type("inc i");
+const statements = await served
+  .waitForSelector("#editor .cm-tooltip-autocomplete", { timeout: 10000 })
+  .then(() => served.$$eval("#editor .cm-tooltip-autocomplete .cm-completionLabel", (labels) => labels.map((l) => l.textContent)))
+  .catch(() => []);
+check("completion of a statement offers the instructions", statements.includes("inc ia") && statements.includes("inc ib"), statements.join());
+await served.keyboard.press("Escape");
 // The quick fix of "? 4": offered on its warning (the lint panel, Ctrl+Shift+M), applied.
 await typeProgram(served, trapped);
 await served.keyboard.press("Control+Shift+KeyM");
