@@ -5,7 +5,7 @@
 // in line order, and its diagnostics (with the listing) hold the same errors. The language
 // server of the module publishes for the same source, decoded from code page 866, what the
 // page marks of its diagnostics: each error and warning on its line, of its severity, with
-// its text.
+// its text and its notes, in either language.
 //
 //   node module_matches_kelm.mjs --kelm build/kelm --site build/web/site --root .
 
@@ -23,37 +23,52 @@ const module = await createKelm();
 
 const errorTexts = module.errorTexts();
 
-// The module's language server, and what it published last of each document.
-const published = new Map();
-const server = new module.LanguageServer((content) => {
-  const message = JSON.parse(content);
-  if (message.method === "textDocument/publishDiagnostics") {
-    published.set(message.params.uri, message.params.diagnostics);
-  }
-});
-const toServer = (message) => server.receive(JSON.stringify({ jsonrpc: "2.0", ...message }));
-toServer({ id: 1, method: "initialize", params: { capabilities: {}, locale: "en" } });
-toServer({ method: "initialized", params: {} });
+// The module's language server in each of the page's languages, and what each published
+// last of each document.
+const servers = Object.fromEntries(
+  ["en", "ru"].map((language) => {
+    const published = new Map();
+    const server = new module.LanguageServer((content) => {
+      const message = JSON.parse(content);
+      if (message.method === "textDocument/publishDiagnostics") {
+        published.set(message.params.uri, message.params.diagnostics);
+      }
+    });
+    const send = (message) => server.receive(JSON.stringify({ jsonrpc: "2.0", ...message }));
+    send({ id: 1, method: "initialize", params: { capabilities: {}, locale: language } });
+    send({ method: "initialized", params: {} });
+    return [language, { published, send }];
+  }),
+);
 
-// The server's diagnostics of `bytes` against the page's markers of the module's diagnostics,
-// as "line severity text" rows.
+// The server's diagnostics of `bytes` in `language` against the page's markers of the
+// module's diagnostics, as "line severity text, notes" rows.
 const severities = { error: 1, warning: 2, note: 3 };
-function serverProblems(title, bytes, diagnostics) {
+function serverProblems(title, bytes, language) {
+  const { published, send } = servers[language];
   const uri = `file:///${encodeURIComponent(title)}`;
   // As the browser decodes it: its ASCII half as ASCII (Node.js's decoder takes 1Ah for 1Ch).
   const upper = new TextDecoder("ibm866");
   const text = Array.from(bytes, (byte) => (byte < 0x80 ? String.fromCharCode(byte) : upper.decode(Uint8Array.of(byte)))).join("");
-  toServer({ method: "textDocument/didOpen", params: { textDocument: { uri, languageId: "kelm", version: 1, text } } });
-  const got = (published.get(uri) ?? []).map((d) => `${d.range.start.line + 1} ${d.severity} ${d.message}`);
-  toServer({ method: "textDocument/didClose", params: { textDocument: { uri } } });
-  const marked = diagnostics.map(
-    (d) => `${d.line} ${severities[d.severity]} ${d.meaning ? `${d.message} (${d.meaning})` : d.message}`,
+  send({ method: "textDocument/didOpen", params: { textDocument: { uri, languageId: "kelm", version: 1, text } } });
+  const got = (published.get(uri) ?? []).map(
+    (d) =>
+      `${d.range.start.line + 1} ${d.severity} ${d.message}, notes: ` +
+      (d.relatedInformation ?? []).map((n) => `${n.location.range.start.line + 1} ${n.message}`).join("; "),
+  );
+  send({ method: "textDocument/didClose", params: { textDocument: { uri } } });
+  const marked = JSON.parse(module.diagnostics(bytes, language)).map(
+    (d) =>
+      `${d.line} ${severities[d.severity]} ${d.meaning ? `${d.message} (${d.meaning})` : d.message}, notes: ` +
+      d.notes.map((n) => `${n.line} ${n.message}`).join("; "),
   );
   const first = got.findIndex((row, index) => row !== marked[index]);
   if (got.length === marked.length && first === -1) {
     return [];
   }
-  return [`server: ${got.length} diagnostics, the page ${marked.length}; first apart: ${got[first]} | ${marked[first]}`];
+  return [
+    `server (${language}): ${got.length} diagnostics, the page ${marked.length}; first apart: ${got[first]} | ${marked[first]}`,
+  ];
 }
 
 // The errors of a report, as "line message" rows.
@@ -102,13 +117,14 @@ for (const source of [...fixtureSources(root), ...overTheSource]) {
     const problems = errorProblems(native, web.errors);
     if (listing) {
       // The diagnostics the page lists hold the same errors, with the warnings among them.
-      const diagnostics = JSON.parse(module.diagnostics(bytes, "en"));
-      const told = diagnostics.filter((d) => d.severity === "error");
+      const told = JSON.parse(module.diagnostics(bytes, "en")).filter((d) => d.severity === "error");
       const key = (errors) => errors.map((e) => `${e.line}:${e.code}`).join(" ");
       if (key(told) !== key(web.errors)) {
         problems.push(`diagnostics: errors ${key(told).slice(0, 80)}, expected ${key(web.errors).slice(0, 80)}`);
       }
-      problems.push(...serverProblems(source.title, bytes, diagnostics));
+      for (const language of ["en", "ru"]) {
+        problems.push(...serverProblems(source.title, bytes, language));
+      }
     }
     if (web.status !== native.status) {
       problems.push(`status: expected ${native.status}, got ${web.status}`);
