@@ -87,6 +87,13 @@ const english = {
     "A jump gives its opcode and its displacement: the label's address minus the address behind the jump, low byte kept. A label defined twice is no error: the jumps go to the later definition.",
     "End the last line with a line end; every line after !endseg is shown in the listing and not read.",
   ],
+  helpEditorHeading: "The editor",
+  helpEditor: [
+    "Hover over a line for its address and bytes, over a jump for its target, over a label for its definitions.",
+    "Completion (Ctrl+Space) offers the statements, and after a jump's mnemonic the labels.",
+    "F12 goes to the definition of the label under the cursor: the one the jumps use.",
+    "A marked error or warning shows its text when hovered; the list of them all is Ctrl+Shift+M. Where a line can be mended for certain, both offer the fix.",
+  ],
   helpInstructionsHeading: "The instruction set",
   helpInstructions: (count) =>
     `${count} statements, each with its bytes in hexadecimal; d is a jump's displacement.`,
@@ -176,6 +183,13 @@ const russian = {
     "Числа десятичные, шестнадцатеричные с h (0ffh), восьмеричные с o, двоичные с n (1010n); -1 и +7 — тоже числа.",
     "Переход даёт свой код и смещение: адрес метки минус адрес за переходом, младший байт. Метка, определённая дважды, — не ошибка: переходы идут к последнему определению.",
     "Заканчивайте последнюю строку переводом строки; строки после !endseg показываются в листинге и не читаются.",
+  ],
+  helpEditorHeading: "Редактор",
+  helpEditor: [
+    "Наведите указатель на строку — будут показаны её адрес и байты, на переход — его цель, на метку — её определения.",
+    "Дополнение (Ctrl+Пробел) предлагает команды, а после мнемоники перехода — метки.",
+    "F12 переходит к определению метки под курсором — к тому, на которое идут переходы.",
+    "Отмеченная ошибка или предупреждение показывает свой текст под указателем; список всех — Ctrl+Shift+M. Где строку можно исправить наверняка, оба предлагают исправление.",
   ],
   helpInstructionsHeading: "Система команд",
   helpInstructions: (count) =>

@@ -139,7 +139,12 @@ export function helpView(texts, statements) {
   for (const paragraph of texts.helpLanguage) {
     brief.append(make("li", {}, paragraph));
   }
-  parts.push(brief, make("h3", {}, texts.helpInstructionsHeading));
+  const editing = make("ul");
+  for (const paragraph of texts.helpEditor) {
+    editing.append(make("li", {}, paragraph));
+  }
+  parts.push(brief, make("h3", {}, texts.helpEditorHeading), editing);
+  parts.push(make("h3", {}, texts.helpInstructionsHeading));
   const instructions = statements.filter((statement) => !statement.jump);
   const jumps = statements.filter((statement) => statement.jump);
   parts.push(make("p", {}, texts.helpInstructions(instructions.length)));
