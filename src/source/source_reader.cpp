@@ -24,15 +24,19 @@ constexpr std::array<ByteKind, 256> kByteKinds = [] {
   return kinds;
 }();
 
-// The byte as the filter stores it: ASCII capitals lowered, every other byte as it is.
+// A byte of a word as the filter stores it, ASCII capitals lowered; 0 for any other byte.
 constexpr std::array<char, 256> kStored = [] {
   std::array<char, 256> stored{};
   for (int c = 0; c < 256; ++c) {
     const bool capital = c >= 'A' && c <= 'Z';
-    stored[static_cast<std::size_t>(c)] = static_cast<char>(capital ? c + ('a' - 'A') : c);
+    if (kByteKinds[static_cast<std::size_t>(c)] == ByteKind::kept) {
+      stored[static_cast<std::size_t>(c)] = static_cast<char>(capital ? c + ('a' - 'A') : c);
+    }
   }
   return stored;
 }();
+// The NUL, the only byte stored as 0, is no byte of a word.
+static_assert(kByteKinds[0] == ByteKind::stop);
 
 struct Walk {
   const char* stop;  // the byte that ended the walk
@@ -58,13 +62,19 @@ Walk walkLine(const char* from, char* const out) {
   bool blankDropped = false;  // whether a blank right here is the one behind a separator
   const char* at = from;
   for (;; ++at) {
-    const auto c = static_cast<unsigned char>(*at);
-    const ByteKind kind = kByteKinds[c];
-    if (kind == ByteKind::kept) {
-      *stored++ = kStored[c];
+    auto c = static_cast<unsigned char>(*at);
+    if (char byte = kStored[c]; byte != 0) {
+      // A word is stored in one run, up to the byte behind it.
+      do {
+        *stored++ = byte;
+        c = static_cast<unsigned char>(*++at);
+        byte = kStored[c];
+      } while (byte != 0);
       word = true;
       blankDropped = false;
-    } else if (kind == ByteKind::blank) {
+    }
+    const ByteKind kind = kByteKinds[c];
+    if (kind == ByteKind::blank) {
       if (word) {
         if (!blankDropped) {
           *stored++ = ' ';
@@ -103,7 +113,10 @@ std::size_t finishLine(char* const begin, char* end) {
 }  // namespace
 
 AsmSourceReader::AsmSourceReader(std::string fileBytes, std::uint64_t linesBefore)
-    : file_(std::move(fileBytes)), linesBefore_(linesBefore), lineCount_(linesBefore) {}
+    : file_(std::move(fileBytes)), linesBefore_(linesBefore), lineCount_(linesBefore) {
+  const std::size_t lastLineFeed = file_.text().rfind('\n');
+  linesFedUpTo_ = lastLineFeed == std::string_view::npos ? 0 : lastLineFeed + 1;
+}
 
 AsmSourceReader& AsmSourceReader::readNormalised(std::string& line) {
   lineStart_ = file_.tell();
@@ -135,18 +148,22 @@ std::string_view AsmSourceReader::readLine(std::string& buffer) {
     return readKeptLine();
   }
   const std::size_t start = file_.tell();
-  const std::string_view text = file_.text();
-  const auto* const lineFeed =
-      static_cast<const char*>(std::memchr(text.data() + start, '\n', text.size() - start));
-  if (lineFeed == nullptr) {
+  if (start >= linesFedUpTo_) {
     // The last line, which meets the end of the file: not kept.
     readNormalised(buffer);
     return buffer;
   }
-  // The text is never longer than the line and is stored behind what the walk has read, so
-  // the line is normalised in place.
+  // The line ends with a line feed. The text is never longer than the line and is stored
+  // behind what the walk has read, so the line is normalised in place.
+  const std::string_view text = file_.text();
   char* const begin = file_.writableText() + start;
-  const std::size_t length = finishLine(begin, walkLine(begin, begin).stored);
+  const Walk walk = walkLine(begin, begin);
+  const std::size_t length = finishLine(begin, walk.stored);
+  // The walk stopped at the line feed, or at a ";" or a NUL before it.
+  const char* const lineFeed =
+      *walk.stop == '\n' ? walk.stop
+                         : static_cast<const char*>(std::memchr(
+                               walk.stop, '\n', static_cast<std::size_t>(text.end() - walk.stop)));
   const auto room = static_cast<std::size_t>(lineFeed - text.data()) - start;
   if (length < room) {
     begin[length] = '\0';

@@ -68,7 +68,9 @@ class AsmSourceReader {
   std::uint64_t linesBefore_;
   std::uint64_t lineCount_;
   std::size_t lineStart_ = 0;
-  std::size_t keptEnd_ = 0;  // the lines before this position of the text are kept
+  std::size_t keptEnd_ = 0;
+  std::size_t linesFedUpTo_;  // the lines that begin before this position end with a line feed  //
+                              // the lines before this position of the text are kept
 };
 
 }  // namespace kelm
