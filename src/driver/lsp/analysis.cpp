@@ -13,6 +13,7 @@ namespace kelm::lsp {
 
 Analysis analyse(std::string utf8, check_texts::Language language) {
   Analysis analysis;
+  analysis.language = language;
   analysis.utf8 = std::move(utf8);
   analysis.source = cp866FromUtf8(analysis.utf8);
   analysis.lineStarts.push_back(0);
