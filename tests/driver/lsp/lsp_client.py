@@ -21,7 +21,7 @@ class Client:
         """`language`: the locale name the environment gives the server, or None."""
         env = {k: v for k, v in os.environ.items() if k not in LANGUAGE_VARIABLES}
         if language is not None:
-            env["LANG"] = language
+            env["LC_ALL"] = language
         self.process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                         stderr=subprocess.PIPE, env=env)
         self.messages = queue.Queue()
