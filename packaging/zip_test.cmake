@@ -1,8 +1,11 @@
 # Builds the Windows zip from the build tree, checks that it holds kelm.exe, kelm-check.exe,
-# the README, the licence, the manual pages and the examples in one folder, and runs its kelm.exe (through the
+# README.txt, the licence, the manual pages in English and Russian, both manuals and the
+# examples in one folder, has CHECK_TEXTS check that every text reads well on Windows (with
+# PYTHON; without it that check says it is skipped), and runs its kelm.exe (through the
 # emulator, when one is given) on its first example: the image must be the example's own.
 #   cmake -D BUILD_DIR=... -D WORK_DIR=... -D CPACK=... -D PACKAGE=kelm-2.0-win64
-#         -D EXPECTED_DIR=... [-D EMULATOR=...] -P zip_test.cmake
+#         -D EXPECTED_DIR=... [-D EMULATOR=...] [-D PYTHON=... -D CHECK_TEXTS=...]
+#         -P zip_test.cmake
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 execute_process(COMMAND ${CPACK} -G ZIP -B ${WORK_DIR} --config ${BUILD_DIR}/CPackConfig.cmake
@@ -19,12 +22,23 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "${zip} cannot be unpacked")
 endif()
 set(folder ${WORK_DIR}/unzipped/${PACKAGE})
-foreach(file kelm.exe kelm-check.exe README.md LICENSE kelm.txt kelm-check.txt
+foreach(file kelm.exe kelm-check.exe README.txt LICENSE.txt README.md README.ru.md
+             kelm.txt kelm-check.txt kelm.ru.txt kelm-check.ru.txt
              examples/first.asm examples/errors.asm examples/loop.asm examples/subroutine.asm)
   if(NOT EXISTS ${folder}/${file})
     message(FATAL_ERROR "the zip lacks ${PACKAGE}/${file}")
   endif()
 endforeach()
+if(PYTHON)
+  execute_process(COMMAND ${PYTHON} ${CHECK_TEXTS} ${folder} RESULT_VARIABLE status
+                  OUTPUT_VARIABLE said ERROR_VARIABLE said)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "the zip's texts do not read well on Windows:\n${said}")
+  endif()
+  message(STATUS "${said}")
+else()
+  message(STATUS "skipped: python3 is not installed, the zip's texts are not checked")
+endif()
 
 file(MAKE_DIRECTORY ${WORK_DIR}/run)
 file(COPY ${folder}/examples/first.asm DESTINATION ${WORK_DIR}/run)
