@@ -40,7 +40,8 @@ function(expect_man_finds_pages man_dir work_dir)
                               ${MAN} -w ${page}
                       RESULT_VARIABLE status OUTPUT_VARIABLE found ERROR_VARIABLE said
                       OUTPUT_STRIP_TRAILING_WHITESPACE)
-      if(NOT status EQUAL 0 OR NOT found MATCHES "^${man_dir}/${folder}/${page}[.]1")
+      string(FIND "${found}" "${man_dir}/${folder}/${page}.1" at)
+      if(NOT status EQUAL 0 OR NOT at EQUAL 0)
         message(FATAL_ERROR "LANG=${lang} man -w ${page} gives \"${found}\" (${status}), "
                             "not the page under ${man_dir}/${folder}: ${said}")
       endif()
