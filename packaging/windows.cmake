@@ -73,7 +73,7 @@ include(CPack)
 if(KELM_BUILD_TESTS)
   # The texts of the unpacked zip are checked by a Python script.
   find_program(KELM_PYTHON NAMES python3 python)
-  # Makes the zip, checks what it holds and assembles its first example with its kelm.exe.
+  # Makes the zip, checks what it holds and assembles two of its examples with its kelm.exe.
   add_test(NAME package_as_zip
     COMMAND ${CMAKE_COMMAND}
       -D BUILD_DIR=${PROJECT_BINARY_DIR}
@@ -81,7 +81,7 @@ if(KELM_BUILD_TESTS)
       -D CPACK=${CMAKE_CPACK_COMMAND}
       -D EMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}
       -D PACKAGE=${KELM_WINDOWS_PACKAGE}
-      -D EXPECTED_DIR=${PROJECT_SOURCE_DIR}/tests/e2e/cases/example_first/expected
+      -D CASES_DIR=${PROJECT_SOURCE_DIR}/tests/e2e/cases
       -D PYTHON=${KELM_PYTHON}
       -D CHECK_TEXTS=${CMAKE_CURRENT_SOURCE_DIR}/check_windows_texts.py
       -P ${CMAKE_CURRENT_SOURCE_DIR}/zip_test.cmake)
