@@ -2,10 +2,13 @@
 // After windows.h, which it needs.
 #include <shellapi.h>
 
+#include <atomic>
+#include <exception>
 #include <memory>
 #include <new>
 
 #include "driver/platform.h"
+#include "driver/windows/interruption.h"
 #include "driver/windows/wide_text.h"
 
 namespace kelm {
@@ -21,7 +24,52 @@ constexpr std::string_view kLineEnd = "\r\n";
 // Where a Russian-locale console shows its text from: the code page of kelm's texts.
 constexpr unsigned kConsoleCodePage = 866;
 
+// The last words of the process (see setLastWords()): set once, at its start.
+std::atomic<const char*> lastWords{nullptr};
+std::atomic<std::size_t> lastWordsSize{0};
+std::atomic<DWORD> lastWordsStream{STD_OUTPUT_HANDLE};
+
+// Writes `bytes` whole to `stream`; false when it cannot.
+bool writeWhole(HANDLE stream, std::string_view bytes) {
+  while (!bytes.empty()) {
+    constexpr std::size_t kLargestWrite = std::size_t{1} << 30;
+    DWORD written = 0;
+    if (::WriteFile(stream, bytes.data(), static_cast<DWORD>(std::min(bytes.size(), kLargestWrite)),
+                    &written, nullptr) == 0 ||
+        written == 0) {
+      return false;
+    }
+    bytes.remove_prefix(written);
+  }
+  return true;
+}
+
+[[noreturn]] void sayLastWords() {
+  const HANDLE stream = ::GetStdHandle(lastWordsStream.load());
+  std::string_view message(lastWords.load(), lastWordsSize.load());
+  if (stream != nullptr && stream != INVALID_HANDLE_VALUE) {
+    // Its line ends as the console's, without the memory to convert them.
+    while (!message.empty()) {
+      const std::size_t lineEnd = std::min(message.find('\n'), message.size());
+      if (!writeWhole(stream, message.substr(0, lineEnd)) ||
+          (lineEnd < message.size() && !writeWhole(stream, kLineEnd))) {
+        break;
+      }
+      message.remove_prefix(std::min(lineEnd + 1, message.size()));
+    }
+  }
+  // The temporary file of an output goes with the process.
+  ::ExitProcess(1);
+}
+
 }  // namespace
+
+void setLastWords(std::string_view message, ConsoleStream stream) {
+  lastWords.store(message.data());
+  lastWordsSize.store(message.size());
+  lastWordsStream.store(stream == ConsoleStream::output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+  std::set_terminate(sayLastWords);
+}
 
 // The arguments as the user typed them, in UTF-16, not as the C runtime's ANSI argv,
 // which loses every letter outside the ANSI code page.
@@ -42,6 +90,7 @@ std::vector<std::string> commandLineArguments(int /*argc*/, char** /*argv*/) {
 void prepareProcess() {
   // A file on a drive without its medium is a file that cannot be opened, not a dialog box.
   ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  installInterruptHandler();
 }
 
 bool writeConsole(std::string_view text) {
@@ -58,18 +107,7 @@ bool writeConsole(std::string_view text) {
   if (console == nullptr || console == INVALID_HANDLE_VALUE) {
     return bytes.empty();
   }
-  std::string_view left = bytes;
-  while (!left.empty()) {
-    constexpr std::size_t kLargestWrite = std::size_t{1} << 30;
-    DWORD written = 0;
-    if (::WriteFile(console, left.data(), static_cast<DWORD>(std::min(left.size(), kLargestWrite)),
-                    &written, nullptr) == 0 ||
-        written == 0) {
-      return false;
-    }
-    left.remove_prefix(written);
-  }
-  return true;
+  return writeWhole(console, bytes);
 }
 
 std::string consoleName(std::string_view name) {
