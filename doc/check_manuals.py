@@ -67,7 +67,8 @@ PAGE_SECTIONS = {
     "NAME": "ИМЯ", "SYNOPSIS": "ОБЗОР", "DESCRIPTION": "ОПИСАНИЕ", "OPTIONS": "ПАРАМЕТРЫ",
     "OUTPUT NAMES": "ИМЕНА РЕЗУЛЬТАТОВ", "SOURCE LANGUAGE": "ИСХОДНЫЙ ЯЗЫК",
     "DIAGNOSTICS": "ДИАГНОСТИКА", "EXIT STATUS": "КОД ЗАВЕРШЕНИЯ",
-    "ENVIRONMENT": "ОКРУЖЕНИЕ", "FILES": "ФАЙЛЫ", "NOTES": "ЗАМЕЧАНИЯ",
+    "WARNINGS": "ПРЕДУПРЕЖДЕНИЯ", "ENVIRONMENT": "ОКРУЖЕНИЕ", "FILES": "ФАЙЛЫ",
+    "NOTES": "ЗАМЕЧАНИЯ",
     "EXAMPLES": "ПРИМЕРЫ", "SEE ALSO": "СМОТРИТЕ ТАКЖЕ",
 }
 
