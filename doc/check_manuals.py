@@ -38,6 +38,7 @@ SECTIONS = [
     ("### Files and failures", "### Файлы и сбои"),
     ("### Console messages", "### Сообщения на консоли"),
     ("## Checking a source with kelm-check", "## Проверка исходного текста: kelm-check"),
+    ("### Building with make", "### Сборка с make"),
     ("## Editor support", "## Поддержка в редакторах"),
     ("## The source language", "## Исходный язык"),
     ("## The instruction set", "## Система команд"),

@@ -169,8 +169,8 @@ void checkTrailer(const std::vector<std::string_view>& rows, const AsmState& sta
   };
   const std::size_t at = rows.size() - kTrailerLines;
   check(rows[at] == sizeLine(texts::stackSegmentSize, state.stackSize) &&
-            rows[at + 1] == sizeLine(texts::dataSegmentSize, state.dataSize) &&
-            rows[at + 2] == sizeLine(texts::codeSegmentSize, state.codeSize) &&
+            rows[at + 1] == sizeLine(texts::dataSegmentSize, state.dataSize()) &&
+            rows[at + 2] == sizeLine(texts::codeSegmentSize, state.codeSize()) &&
             rows[at + 3].empty(),
         "the listing's trailer gives the segment sizes");
 }
@@ -277,13 +277,13 @@ void checkListing(std::string_view listing, const AsmState& state,
 
 void assemble(const std::string& source) {
   AsmSourceReader reader(source);
-  AsmState state(reader);
-  firstPass(state);
+  AsmState state;
+  firstPass(state, reader);
   secondPass(state);
   const std::string imageBefore = renderToString(
       OutputBuffer::Form::binary, [&](OutputBuffer& out) { writeBinary(state, out); });
   const std::string listing = renderToString(OutputBuffer::Form::text, [&](OutputBuffer& out) {
-    writeListing(state, kListingName, test::kListingDate, out);
+    writeListing(state, reader, kListingName, test::kListingDate, out);
   });
   const std::string image = renderToString(OutputBuffer::Form::binary,
                                            [&](OutputBuffer& out) { writeBinary(state, out); });

@@ -1,7 +1,8 @@
 #pragma once
 
 // Everything the driver needs of the operating system, and the only place that knows it:
-// reading the source, writing an output, the local clock, the command line and the console.
+// reading the source, writing an output, the local clock, the command line, the console and
+// the form of file names.
 // Each operating system implements it in a folder of its own (posix/, windows/); the build
 // takes the one of the target.
 
@@ -138,5 +139,14 @@ void setLastWords(std::string_view message, ConsoleStream stream);
 
 // A file name as the console message shows it, in code page 866.
 std::string consoleName(std::string_view name);
+
+// The locale name of the language the user reads messages in, such as "ru_RU.UTF-8" or
+// "ru-RU": on POSIX the first of the variables LC_ALL, LC_MESSAGES and LANG that is set and
+// not empty; on Windows the user's interface language. Empty when none is known.
+std::string userLanguage();
+
+// The characters that end a directory in a file name: the file name proper begins behind the
+// last of them.
+std::string_view directorySeparators();
 
 }  // namespace kelm

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include "driver/platform.h"
@@ -62,6 +63,20 @@ bool writeConsole(std::string_view text) {
 
 std::string consoleName(std::string_view name) {
   return std::string(name);
+}
+
+std::string userLanguage() {
+  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') {
+      return value;
+    }
+  }
+  return {};
+}
+
+std::string_view directorySeparators() {
+  return "/";
 }
 
 }  // namespace kelm
