@@ -17,11 +17,15 @@ class OutputBuffer;
 
 // What a front end asks of one assembly.
 struct AssemblyRequest {
-  std::string sourceName;  // as the user gave it: the listing's title shows the listing's name
-  std::string source;      // the source file's bytes, exactly as read
-  bool listing = false;    // render the listing
-  ListingDate date{};      // the listing's date
-  bool details = false;    // fill the details for editors (lines, labels, jumps); free when false
+  // As the user gave it; the listing's title shows the listing's name that kelm forms from it
+  // (prog.asm: prog.lst).
+  std::string sourceName;
+  std::string source;    // the source file's bytes, exactly as read
+  bool listing = false;  // render the listing
+  ListingDate date{};    // the listing's date
+  // Fill the details for editors: lines, labels, jumps and the errors' columns. Free when
+  // false.
+  bool details = false;
 };
 
 // The outputs as kelm writes them, byte for byte; none when kelm writes no such file.
