@@ -51,6 +51,8 @@ SECTIONS = [
     ("## Common mistakes", "## Частые ошибки"),
     ("## Examples", "## Примеры"),
     ("## The playground", "## Песочница"),
+    ("### Sharing a program", "### Как поделиться программой"),
+    ("### Embedding it in a course page", "### Встраивание в страницу курса"),
     ("## What kelm guarantees", "## Что гарантирует kelm"),
 ]
 ENGLISH_ONLY = "## For maintainers"
