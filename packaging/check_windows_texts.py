@@ -26,14 +26,18 @@ CONTROL = re.compile("[\x00-\x08\x0b\x0c\x0e-\x1f\x7f]")
 CYRILLIC = re.compile("[\u0400-\u04ff]")
 
 # The manual pages for Windows: what each must say and what none may.
-WINDOWS_PAGES = ["kelm.txt", "kelm.ru.txt", "kelm-check.txt", "kelm-check.ru.txt"]
+WINDOWS_PAGES = ["kelm.txt", "kelm.ru.txt", "kelm-check.txt", "kelm-check.ru.txt",
+                 "kelm-lsp.txt", "kelm-lsp.ru.txt"]
 WINDOWS_FACTS = {"kelm.txt": ["chcp 866", "NUL", "read-only attribute", "%ERRORLEVEL%"],
                  "kelm.ru.txt": ["chcp 866", "NUL", "только чтение", "%ERRORLEVEL%"],
                  "kelm-check.txt": ["chcp 65001"],
-                 "kelm-check.ru.txt": ["chcp 65001"]}
+                 "kelm-check.ru.txt": ["chcp 65001"],
+                 "kelm-lsp.txt": [],
+                 "kelm-lsp.ru.txt": []}
 LINUX_FACTS = ["SIGINT", "SIGTERM", "SIGHUP", "SIGKILL", "/dev/", "iconv", "root", "TZ",
                "share/doc"]
-RUSSIAN = ["kelm.ru.txt", "kelm-check.ru.txt", "README.ru.md", "README.txt"]
+RUSSIAN = ["kelm.ru.txt", "kelm-check.ru.txt", "kelm-lsp.ru.txt", "README.ru.md",
+           "README.txt"]
 
 
 def faults_of(path, name):

@@ -140,6 +140,14 @@ void setLastWords(std::string_view message, ConsoleStream stream);
 // A file name as the console message shows it, in code page 866.
 std::string consoleName(std::string_view name);
 
+// Standard input and output as streams of bytes, for a program that speaks a protocol on
+// them: no line end or other byte is translated on any system.
+// Reads the bytes of standard input there are, up to the buffer's size, waiting for at
+// least one; 0 at the end of the input or when it cannot be read.
+std::size_t readStandardInput(std::span<char> buffer);
+// Writes the bytes whole to standard output; false when they cannot be written.
+[[nodiscard]] bool writeStandardOutput(std::string_view bytes);
+
 // The locale name of the language the user reads messages in, such as "ru_RU.UTF-8" or
 // "ru-RU": on POSIX the first of the variables LC_ALL, LC_MESSAGES and LANG that is set and
 // not empty; on Windows the user's interface language. Empty when none is known.
