@@ -1,6 +1,7 @@
 #include "source/source_reader.h"
 
 #include <array>
+#include <cstring>
 
 namespace kelm {
 
@@ -18,15 +19,16 @@ AsmSourceReader& AsmSourceReader::readNormalised(std::string& line) {
 std::string_view AsmSourceReader::readKeptLine() {
   const std::size_t start = file_.tell();
   const std::string_view text = file_.text();
-  // A kept line ends with its line feed; its text ends at a NUL or at that line feed.
-  std::size_t end = start;
-  while (text[end] != '\0' && text[end] != '\n') {
-    ++end;
-  }
-  const std::string_view kept(text.data() + start, end - start);
-  const std::size_t lineFeed = text[end] == '\n' ? end : text.find('\n', end);
+  // A kept line ends with its line feed; its text ends at a NUL before it or at that line feed.
+  const char* const begin = text.data() + start;
+  const auto* const lineFeed =
+      static_cast<const char*>(std::memchr(begin, '\n', text.size() - start));
+  const auto* const nul = static_cast<const char*>(
+      std::memchr(begin, '\0', static_cast<std::size_t>(lineFeed - begin)));
+  const std::string_view kept(begin,
+                              static_cast<std::size_t>((nul != nullptr ? nul : lineFeed) - begin));
   lineStart_ = start;
-  file_.seek(lineFeed + 1);
+  file_.seek(static_cast<std::size_t>(lineFeed - text.data()) + 1);
   ++lineCount_;
   return kept;
 }
