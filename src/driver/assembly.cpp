@@ -163,7 +163,7 @@ std::vector<LabelDetail> AssembledSource::labels() const {
   std::size_t symbol = 0;
   std::size_t item = 0;
   while (symbol < symbols.count() || item < code.count()) {
-    if (item < code.count() && code[item].target.empty()) {
+    if (item < code.count() && !code[item].hasTarget()) {
       ++item;
       continue;
     }
@@ -175,7 +175,7 @@ std::vector<LabelDetail> AssembledSource::labels() const {
       label.winning = label.definitions.size() - 1;
       ++symbol;
     } else {
-      detailOf(code[item].target).uses.push_back(code.lineOf(item));
+      detailOf(state_.targetOf(code[item])).uses.push_back(code.lineOf(item));
       ++item;
     }
   }
@@ -191,13 +191,14 @@ std::vector<JumpDetail> AssembledSource::jumps() const {
   std::vector<JumpDetail> jumps;
   for (std::size_t index = 0; index < code.count(); ++index) {
     const CodeItem& item = code[index];
-    if (item.target.empty()) {
+    if (!item.hasTarget()) {
       continue;
     }
+    const std::string_view target = state_.targetOf(item);
     const auto targetAddress =
         static_cast<std::uint16_t>(item.displacement + item.address + item.size());
-    jumps.push_back({code.lineOf(index), item.address, std::string(item.target),
-                     defined.contains(item.target), targetAddress, item.displacement});
+    jumps.push_back({code.lineOf(index), item.address, std::string(target),
+                     defined.contains(target), targetAddress, item.displacement});
   }
   return jumps;
 }

@@ -242,9 +242,10 @@ TEST(ListingWriterTest, DisplacementShowsAtMostTwoOfFourDigits) {
   const std::uint16_t displacements[] = {0, 0x7f, 0x123, 0xfff9, 0x1234, 0xf005};
   std::uint32_t line = 1;
   for (const std::uint16_t displacement : displacements) {
-    state.codeItems.append({"t", {}, 0x1f, displacement, CodeForm::jump, 0xC0, 0}, line++);
+    state.codeItems.append(
+        {{}, 0x1f, displacement, state.addJumpTarget("t"), CodeForm::jump, 0xC0, 0}, line++);
   }
-  state.codeItems.append({{}, {}, 0xbeef, 0, CodeForm::withOperand, 0xA2, 0x01}, line);
+  state.codeItems.append({{}, 0xbeef, 0, kNoTarget, CodeForm::withOperand, 0xA2, 0x01}, line);
   EXPECT_EQ(bodyOf(assembly), (std::vector<std::string>{
                                   "   1   1f\tc0  0\t\t\t\ta",
                                   "   2   1f\tc0 7f\t\t\t\tb",
