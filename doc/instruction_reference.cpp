@@ -2,11 +2,12 @@
 // kelm's own tables, so that the manual cannot promise a statement the assembler does not
 // know.
 //
-//   kelm_instruction_reference               print the reference
-//   kelm_instruction_reference --check FILE  fail when FILE's copy differs from it
-//   kelm_instruction_reference --update FILE replace FILE's copy with it
+//   kelm_instruction_reference [--ru]               print the reference
+//   kelm_instruction_reference [--ru] --check FILE  fail when FILE's copy differs from it
+//   kelm_instruction_reference [--ru] --update FILE replace FILE's copy with it
 //
-// FILE holds the reference between the two marker lines kBegin and kEnd.
+// FILE holds the reference between the two marker lines kBegin and kEnd. With --ru its
+// words are those of the Russian manual, README.ru.md.
 
 #include <fstream>
 #include <iostream>
@@ -28,6 +29,29 @@ constexpr std::string_view kBegin =
     "<!-- instruction-table begin: generated from src/translate/instruction_tables.h -->\n";
 constexpr std::string_view kEnd = "<!-- instruction-table end -->\n";
 
+// The words of the reference in one language of the manuals.
+struct Phrases {
+  std::string_view countBefore;  // before the number of statements
+  std::string_view countAfter;   // behind it
+  std::string_view statementsHead;
+  std::string_view jumpsHead;
+  std::string_view label;
+  std::string_view sharedOpcodes;
+};
+
+constexpr Phrases kEnglish{"",
+                           " statements, each followed by its bytes in hexadecimal.",
+                           "| Operation | Statements and their bytes |",
+                           "| Jump | Bytes |",
+                           "label",
+                           "Opcodes that begin statements of more than one operation:"};
+constexpr Phrases kRussian{"Всего команд: ",
+                           "; за каждой следуют её байты в шестнадцатеричном виде.",
+                           "| Операция | Команды и их байты |",
+                           "| Переход | Байты |",
+                           "метка",
+                           "Коды операций, с которых начинаются команды разных операций:"};
+
 std::string hexByte(unsigned value) {
   constexpr std::string_view kDigits = "0123456789abcdef";
   return {kDigits[(value >> 4) & 0xF], kDigits[value & 0xF]};
@@ -46,7 +70,7 @@ std::string bytesOf(const kelm::InstrDef& row) {
   return bytes;
 }
 
-std::string reference() {
+std::string reference(const Phrases& phrases) {
   // The operations in the order of their first row, each with its rows in table order.
   std::vector<std::string_view> operations;
   std::map<std::string_view, std::vector<const kelm::InstrDef*>> rowsOf;
@@ -67,9 +91,8 @@ std::string reference() {
 
   std::ostringstream out;
   out << kBegin << '\n'
-      << statements << " statements, each followed by its bytes in hexadecimal.\n\n"
-      << "| Operation | Statements and their bytes |\n"
-      << "|---|---|\n";
+      << phrases.countBefore << statements << phrases.countAfter << "\n\n"
+      << phrases.statementsHead << "\n|---|---|\n";
   for (const std::string_view operation : operations) {
     out << "| `" << operation << "` |";
     const char* separator = " ";
@@ -80,10 +103,10 @@ std::string reference() {
     out << " |\n";
   }
 
-  out << "\n| Jump | Bytes |\n|---|---|\n";
+  out << '\n' << phrases.jumpsHead << "\n|---|---|\n";
   for (const kelm::JumpDef& jump : kelm::jumpTable) {
-    out << "| `" << operationOf(jump.mnemonic) << "` *label* | " << hexByte(jump.opcode)
-        << " *d* |\n";
+    out << "| `" << operationOf(jump.mnemonic) << "` *" << phrases.label << "* | "
+        << hexByte(jump.opcode) << " *d* |\n";
   }
 
   // An opcode that begins statements of different operations cannot tell them apart.
@@ -108,7 +131,7 @@ std::string reference() {
     shared.push_back(entry + ")");
   }
   if (!shared.empty()) {
-    out << "\nOpcodes that begin statements of more than one operation:";
+    out << '\n' << phrases.sharedOpcodes;
     const char* separator = " ";
     for (const std::string& entry : shared) {
       out << separator << entry;
@@ -180,7 +203,7 @@ std::optional<std::pair<std::string, Section>> readWithTable(const std::string& 
   return std::make_pair(std::move(*text), *section);
 }
 
-int check(const std::string& name) {
+int check(const std::string& name, const Phrases& phrases) {
   const auto readme = readWithTable(name);
   if (!readme) {
     return 1;
@@ -188,7 +211,7 @@ int check(const std::string& name) {
   const auto& [readmeText, section] = *readme;
   const std::string_view copy =
       std::string_view(readmeText).substr(section.begin, section.end - section.begin);
-  const std::string expected = reference();
+  const std::string expected = reference(phrases);
   if (copy == expected) {
     return 0;
   }
@@ -201,13 +224,13 @@ int check(const std::string& name) {
   return 1;
 }
 
-int update(const std::string& name) {
+int update(const std::string& name, const Phrases& phrases) {
   auto readme = readWithTable(name);
   if (!readme) {
     return 1;
   }
   auto& [readmeText, section] = *readme;
-  readmeText.replace(section.begin, section.end - section.begin, reference());
+  readmeText.replace(section.begin, section.end - section.begin, reference(phrases));
   std::ofstream out(name, std::ios::binary | std::ios::trunc);
   out << readmeText;
   out.close();
@@ -221,17 +244,22 @@ int update(const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  const Phrases* phrases = &kEnglish;
+  if (!arguments.empty() && arguments[0] == "--ru") {
+    phrases = &kRussian;
+    arguments.erase(arguments.begin());
+  }
   if (arguments.empty()) {
-    std::cout << reference();
+    std::cout << reference(*phrases);
     return std::cout.flush() ? 0 : 1;
   }
   if (arguments.size() == 2 && arguments[0] == "--check") {
-    return check(std::string(arguments[1]));
+    return check(std::string(arguments[1]), *phrases);
   }
   if (arguments.size() == 2 && arguments[0] == "--update") {
-    return update(std::string(arguments[1]));
+    return update(std::string(arguments[1]), *phrases);
   }
-  std::cerr << "usage: kelm_instruction_reference [--check FILE | --update FILE]\n";
+  std::cerr << "usage: kelm_instruction_reference [--ru] [--check FILE | --update FILE]\n";
   return 2;
 }

@@ -1,9 +1,11 @@
 # Installs the build into a fresh prefix and runs the installed kelm and kelm-check on the
 # installed first example: what kelm prints and the image it writes must be those of the
-# example's own case. The manual pages, the documents and the editor files must be there.
+# example's own case. The manual pages, English and Russian, the documents and the editor
+# files must be there, and man must find the Russian pages under a Russian locale.
 #   cmake -D BUILD_DIR=... -D WORK_DIR=... -D BINDIR=... -D MANDIR=... -D DOCDIR=...
 #         -D DATADIR=... -D SOURCE_DIR=... -D EXPECTED_DIR=... [-D GZIP=...]
-#         -P install_test.cmake
+#         [-D MAN=... -D LOCALEDEF=...] -P install_test.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/man_lookup.cmake)
 set(prefix ${WORK_DIR}/prefix)
 set(run ${WORK_DIR}/run)
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -27,19 +29,23 @@ set(kelm ${prefix}/${BINDIR}/kelm)
 if(NOT EXISTS ${kelm} OR IS_DIRECTORY ${kelm})
   message(FATAL_ERROR "the executable was not installed as ${kelm}")
 endif()
-foreach(page kelm.1 kelm-check.1 kelm-lsp.1)
-  set(installed ${prefix}/${MANDIR}/man1/${page})
+foreach(page kelm.1 kelm-check.1 kelm-lsp.1 ru/kelm.1 ru/kelm-check.1 ru/kelm-lsp.1)
+  get_filename_component(folder ${page} DIRECTORY)
+  get_filename_component(name ${page} NAME)
+  set(installed ${prefix}/${MANDIR}/${folder}/man1/${name})
   if(GZIP)
-    execute_process(COMMAND ${GZIP} -dc ${installed}.gz OUTPUT_FILE ${WORK_DIR}/${page}
+    file(MAKE_DIRECTORY ${WORK_DIR}/pages/${folder})
+    execute_process(COMMAND ${GZIP} -dc ${installed}.gz OUTPUT_FILE ${WORK_DIR}/pages/${page}
                     RESULT_VARIABLE status)
     if(NOT status EQUAL 0)
       message(FATAL_ERROR "the manual page ${installed}.gz is missing or no gzip file")
     endif()
-    set(installed ${WORK_DIR}/${page})
+    set(installed ${WORK_DIR}/pages/${page})
   endif()
   expect_same_file(${SOURCE_DIR}/doc/${page} ${installed} "the manual page ${page}")
 endforeach()
-foreach(document README.md CHANGELOG.md)
+expect_man_finds_pages(${prefix}/${MANDIR} ${WORK_DIR})
+foreach(document README.md README.ru.md CHANGELOG.md)
   expect_same_file(${SOURCE_DIR}/${document} ${prefix}/${DOCDIR}/${document} "the manual")
 endforeach()
 expect_same_file(${SOURCE_DIR}/packaging/debian/copyright ${prefix}/${DOCDIR}/copyright

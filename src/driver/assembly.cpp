@@ -76,7 +76,10 @@ std::uint16_t dataCounterBefore(const ItemList<DataByte>& data, std::uint64_t li
 }  // namespace
 
 std::vector<AssemblyError> AssembledSource::errors(std::string_view source) const {
-  const SourceLines lines = sourceLinesOf(source);
+  return errors(sourceLinesOf(source));
+}
+
+std::vector<AssemblyError> AssembledSource::errors(const SourceLines& lines) const {
   std::vector<AssemblyError> errors;
   for (auto& [error, place] : placedErrors(state_)) {
     if (const SourceLine* line = lines.line(error.line); line != nullptr) {

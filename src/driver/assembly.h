@@ -14,6 +14,7 @@
 namespace kelm {
 
 class OutputBuffer;
+struct SourceLines;
 
 // What a front end asks of one assembly.
 struct AssemblyRequest {
@@ -135,6 +136,8 @@ class AssembledSource {
   // the columns where it can be found.
   std::vector<AssemblyError> errors() const;
   std::vector<AssemblyError> errors(std::string_view source) const;
+  // The same with the source's lines as sourceLinesOf() gives them.
+  std::vector<AssemblyError> errors(const SourceLines& lines) const;
   std::vector<LineDetail> lines() const;
   std::vector<LabelDetail> labels() const;
   std::vector<JumpDetail> jumps() const;

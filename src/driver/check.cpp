@@ -22,6 +22,7 @@
 #include "driver/platform.h"
 #include "driver/program.h"
 #include "driver/run.h"
+#include "driver/source_check.h"
 #include "driver/source_lines.h"
 #include "driver/warnings.h"
 
@@ -116,20 +117,16 @@ void countCharacters(std::vector<SourceDiagnostic>& diagnostics, std::string_vie
 }
 
 // The errors and the warnings that are on, in line order, the errors of a line first.
-void addDiagnostics(FileCheck& file, const Assembly& assembly, std::string_view source,
-                    const CheckOptions& options, Language language) {
-  std::vector<SourceDiagnostic> errors = errorsOf(assembly, source, language);
-  std::vector<SourceDiagnostic> warnings = warningsOf(assembly, source, language);
+void addDiagnostics(FileCheck& file, const Assembly& assembly, const SourceLines& lines,
+                    std::string_view source, const CheckOptions& options, Language language) {
+  std::vector<SourceDiagnostic> errors = errorsOf(assembly, lines, language);
+  std::vector<SourceDiagnostic> warnings = warningsOf(assembly, lines, language);
   std::erase_if(warnings, [&](const SourceDiagnostic& warning) {
     return !options.enabled(*warning.warning);
   });
   file.errorCount = errors.size();
   file.warningCount = warnings.size();
-  file.diagnostics.reserve(errors.size() + warnings.size());
-  std::merge(std::make_move_iterator(errors.begin()), std::make_move_iterator(errors.end()),
-             std::make_move_iterator(warnings.begin()), std::make_move_iterator(warnings.end()),
-             std::back_inserter(file.diagnostics),
-             [](const SourceDiagnostic& a, const SourceDiagnostic& b) { return a.line < b.line; });
+  file.diagnostics = inLineOrder(std::move(errors), std::move(warnings));
   countCharacters(file.diagnostics, source);
 }
 
@@ -143,28 +140,12 @@ FileCheck checkFile(const std::string& sourceName, const CheckOptions& options, 
   }
   const std::optional<CommandLine> commandLine = parseCommandLine(arguments);
   const RunResult result = runCommandLine(*commandLine, now, true);
-  if (result.errors) {
-    // The details of the source as it was assembled, for the warnings and hints.
-    AssemblyRequest request;
-    request.sourceName = sourceName;
-    if (std::optional<SourceFile> read = readSourceFile(sourceName)) {
-      request.source = std::move(read->bytes);
-    }
-    request.details = true;
-    const std::string source = request.source;
-    Assembly assembly = assemble(std::move(request));
-    // The errors are the run's; the assembly's own, with their columns, when they are the
-    // same errors (the source did not change between the two reads).
-    const bool sameErrors =
-        std::equal(assembly.errors.begin(), assembly.errors.end(), result.errors->begin(),
-                   result.errors->end(), [](const AssemblyError& a, const AssemblyError& b) {
-                     return a.line == b.line && a.code == b.code;
-                   });
-    if (!sameErrors) {
-      assembly.errors = *result.errors;
-    }
+  if (result.assembled) {
+    // The source as the run read and assembled it, for the warnings and hints.
+    const SourceLines lines = sourceLinesOf(result.source);
+    Assembly assembly = detailsOf(*result.assembled, lines);
     file.assembled = true;
-    addDiagnostics(file, assembly, source, options, language);
+    addDiagnostics(file, assembly, lines, result.source, options, language);
     if (options.symbols) {
       file.labels = std::move(assembly.labels);
     }

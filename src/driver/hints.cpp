@@ -6,6 +6,7 @@
 
 #include "core/fill_in.h"
 #include "core/utf8_from_cp866.h"
+#include "driver/diagnostic_texts.h"
 #include "driver/source_lines.h"
 #include "translate/instruction_tables.h"
 #include "translate/parse_number.h"
@@ -98,22 +99,14 @@ std::vector<std::string_view> nearestStatements(std::string_view statement) {
 
 class ErrorsBuilder {
  public:
-  ErrorsBuilder(const Assembly& assembly, std::string_view source, Language language)
-      : assembly_(assembly), lines_(sourceLinesOf(source)), language_(language) {}
+  ErrorsBuilder(const Assembly& assembly, const SourceLines& lines, Language language)
+      : assembly_(assembly), lines_(lines), language_(language) {}
 
   std::vector<SourceDiagnostic> build() {
     std::vector<SourceDiagnostic> errors;
     errors.reserve(assembly_.errors.size());
     for (const AssemblyError& error : assembly_.errors) {
-      SourceDiagnostic diagnostic;
-      diagnostic.severity = Severity::error;
-      diagnostic.error = error.code;
-      diagnostic.line = error.line;
-      diagnostic.columns = error.columns;
-      std::string_view message = errorMessage(error.code);
-      message.remove_suffix(message.size() - (message.find_last_not_of('\t') + 1));
-      diagnostic.message = utf8FromCp866(message);
-      diagnostic.meaning = check_texts::meaningOf(error.code, language_);
+      SourceDiagnostic diagnostic = errorDiagnostic(error, language_);
       if (const SourceLine* line = lines_.line(error.line); line != nullptr) {
         hint(diagnostic, *line);
       }
@@ -125,15 +118,7 @@ class ErrorsBuilder {
  private:
   // The text `id` with the values, which may be the source's text, in UTF-8.
   std::string say(Text id, std::initializer_list<std::string_view> values) const {
-    std::vector<std::string> shown;
-    shown.reserve(values.size());
-    for (const std::string_view value : values) {
-      shown.push_back(shownText(value));
-    }
-    const auto at = [&](std::size_t i) {
-      return i < shown.size() ? std::string_view(shown[i]) : "";
-    };
-    return fillIn(check_texts::text(id, language_), {at(0), at(1), at(2), at(3)});
+    return sayText(id, language_, values);
   }
 
   static ColumnRange wholeLine(const SourceLine& line) { return line.rangeOf(0, line.text.size()); }
@@ -299,7 +284,7 @@ class ErrorsBuilder {
   }
 
   const Assembly& assembly_;
-  SourceLines lines_;
+  const SourceLines& lines_;
   Language language_;
   std::size_t badCommands_ = 0;
   std::size_t missingLabels_ = 0;
@@ -307,9 +292,14 @@ class ErrorsBuilder {
 
 }  // namespace
 
+std::vector<SourceDiagnostic> errorsOf(const Assembly& assembly, const SourceLines& lines,
+                                       Language language) {
+  return ErrorsBuilder(assembly, lines, language).build();
+}
+
 std::vector<SourceDiagnostic> errorsOf(const Assembly& assembly, std::string_view source,
                                        Language language) {
-  return ErrorsBuilder(assembly, source, language).build();
+  return errorsOf(assembly, sourceLinesOf(source), language);
 }
 
 }  // namespace kelm

@@ -13,7 +13,10 @@ namespace kelm {
 // meaning, its columns where they are known, and hints as notes: the nearest statements of
 // the table for a bad command, the cause of an unknown definition when it is a missing final
 // line end, a byte-order mark or a Ctrl-Z, and the labels of similar names for a missing
-// label.
+// label. `lines` are the source's lines (sourceLinesOf()).
+std::vector<SourceDiagnostic> errorsOf(const Assembly& assembly, const SourceLines& lines,
+                                       check_texts::Language language);
+// The same, reading the lines of the source's bytes.
 std::vector<SourceDiagnostic> errorsOf(const Assembly& assembly, std::string_view source,
                                        check_texts::Language language);
 

@@ -1,5 +1,6 @@
 #include "driver/run.h"
 
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -19,7 +20,7 @@ RunOutcome cannotOpen(const std::string& name) {
 }
 
 void assembleAndWrite(const CommandLine& commandLine, const std::function<ListingDate()>& now,
-                      bool errorsWanted, RunResult& result) {
+                      bool keepAssembly, RunResult& result) {
   std::optional<SourceFile> source = readSourceFile(commandLine.sourceName);
   if (!source) {
     result.outcome = cannotOpen(commandLine.sourceName);
@@ -27,10 +28,11 @@ void assembleAndWrite(const CommandLine& commandLine, const std::function<Listin
   }
   // The files no output may be: the source, and then each output written.
   std::vector<FileIdentity> taken{source->identity};
-  AssembledSource assembled(std::move(source->bytes));
-  if (errorsWanted) {
-    result.errors = assembled.errors();
+  if (keepAssembly) {
+    result.source = source->bytes;  // the assembly keeps its own text in place of the bytes
   }
+  result.assembled = std::make_unique<AssembledSource>(std::move(source->bytes));
+  AssembledSource& assembled = *result.assembled;
 
   if (commandLine.wantsListing() &&
       !writeOutputFile(commandLine.listingName, OutputBuffer::Form::text, taken,
@@ -57,15 +59,18 @@ void assembleAndWrite(const CommandLine& commandLine, const std::function<Listin
 }  // namespace
 
 RunResult runCommandLine(const CommandLine& commandLine, const std::function<ListingDate()>& now,
-                         bool errorsWanted) {
+                         bool keepAssembly) {
   RunResult result;
   try {
-    assembleAndWrite(commandLine, now, errorsWanted, result);
+    assembleAndWrite(commandLine, now, keepAssembly, result);
   } catch (const std::bad_alloc&) {
     // Every output being written has been removed on the way out; the errors' number stays
     // told when the image was written.
     result.outcome.kind = RunOutcome::Kind::outOfMemory;
     result.outcome.name.clear();
+  }
+  if (!keepAssembly) {
+    result.assembled.reset();
   }
   return result;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -34,20 +35,23 @@ struct RunOutcome {
   bool operator==(const RunOutcome&) const = default;
 };
 
-// What the run of a command line gave: its outcome and, when they were wanted and the source
-// was assembled, its errors.
+// What the run of a command line gave: its outcome and, when it was wanted and the source
+// was read, the source's bytes as read with their assembly, for a front end to read more of
+// it than the outputs.
 struct RunResult {
   RunOutcome outcome;
-  std::optional<std::vector<AssemblyError>> errors;
+  std::string source;                          // empty unless the assembly is kept
+  std::unique_ptr<AssembledSource> assembled;  // made of `source`
 };
 
 // Assembles the source of the command line and writes its outputs: the listing when asked
 // for, the image, and the error report when there were errors, in this order, each through
 // the platform layer. A file that cannot be read or written ends the run there; memory that
 // runs out ends it as out of memory, every output being written removed. `now` gives the
-// listing's date, asked for once its file is open.
+// listing's date, asked for once its file is open. With `keepAssembly`, the result holds the
+// source and its assembly, also when an output could not be written.
 RunResult runCommandLine(const CommandLine& commandLine, const std::function<ListingDate()>& now,
-                         bool errorsWanted = false);
+                         bool keepAssembly = false);
 
 // kelm's console text of an outcome, in code page 866.
 std::string consoleText(const RunOutcome& outcome);

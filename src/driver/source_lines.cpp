@@ -10,22 +10,36 @@ namespace {
 
 constexpr char kEndOfFileMark = '\xFF';
 
-struct Filtered {
-  std::string text;
-  std::vector<std::uint32_t> columns;
+// One line's text and columns while they are filtered and normalised, written in place at
+// the ends of the lines' blocks, which have room for them.
+class Filtered {
+ public:
+  Filtered(char* text, std::uint32_t* columns) : text_(text), columns_(columns) {}
 
-  void erase(std::size_t at) {
-    text.erase(at, 1);
-    columns.erase(columns.begin() + static_cast<std::ptrdiff_t>(at));
+  void push(char c, std::uint32_t column) {
+    text_[size_] = c;
+    columns_[size_] = column;
+    ++size_;
   }
+  void erase(std::size_t at) {
+    std::copy(text_ + at + 1, text_ + size_, text_ + at);
+    std::copy(columns_ + at + 1, columns_ + size_, columns_ + at);
+    --size_;
+  }
+  std::string_view text() const { return {text_, size_}; }
+  std::span<const std::uint32_t> columns() const { return {columns_, size_}; }
+
+ private:
+  char* text_;
+  std::uint32_t* columns_;
+  std::size_t size_ = 0;
 };
 
 // The reader's filter over one raw line: carriage returns dropped, blanks and tabs collapsed
 // into one blank and dropped at the start, ASCII capitals lowercased, a comment cut, a NUL
 // ending the text. A line without a line end gets the end-of-file mark at its end, unless a
 // comment ran to the end of the file or a NUL ended the text before it.
-Filtered filter(std::string_view raw, bool hasLineEnd) {
-  Filtered line;
+void filter(std::string_view raw, bool hasLineEnd, Filtered& line) {
   bool inWord = false;
   bool marked = !hasLineEnd;
   std::uint32_t at = 0;
@@ -40,8 +54,7 @@ Filtered filter(std::string_view raw, bool hasLineEnd) {
     }
     if (c == ' ' || c == '\t') {
       if (inWord) {
-        line.text += ' ';
-        line.columns.push_back(at);
+        line.push(' ', at);
         inWord = false;
       }
       continue;
@@ -49,35 +62,31 @@ Filtered filter(std::string_view raw, bool hasLineEnd) {
     if (c >= 'A' && c <= 'Z') {
       c = static_cast<char>(c + ('a' - 'A'));
     }
-    line.text += c;
-    line.columns.push_back(at);
+    line.push(c, at);
     inWord = true;
   }
   if (marked) {
-    line.text += kEndOfFileMark;
-    line.columns.push_back(static_cast<std::uint32_t>(raw.size()));
+    line.push(kEndOfFileMark, static_cast<std::uint32_t>(raw.size()));
   }
-  return line;
 }
 
 // normaliseLine() over the filtered text, the columns following their characters.
 void normalise(Filtered& line) {
-  std::string& text = line.text;
-  if (!text.empty() && (text.back() == ' ' || text.back() == kEndOfFileMark)) {
-    line.erase(text.size() - 1);
+  if (!line.text().empty() && (line.text().back() == ' ' || line.text().back() == kEndOfFileMark)) {
+    line.erase(line.text().size() - 1);
   }
-  if (!text.empty() && text.front() == ' ') {
+  if (!line.text().empty() && line.text().front() == ' ') {
     line.erase(0);
   }
   for (const char mark : {',', ':'}) {
-    std::size_t at = text.find(mark);
-    if (at == std::string::npos) {
+    std::size_t at = line.text().find(mark);
+    if (at == std::string_view::npos) {
       continue;
     }
-    if (at > 0 && text[at - 1] == ' ') {
+    if (at > 0 && line.text()[at - 1] == ' ') {
       line.erase(--at);
     }
-    if (at + 1 < text.size() && text[at + 1] == ' ') {
+    if (at + 1 < line.text().size() && line.text()[at + 1] == ' ') {
       line.erase(at + 1);
     }
   }
@@ -149,6 +158,12 @@ SourceLines sourceLinesOf(std::string_view source) {
         source.find_first_not_of(" \t\r\n\x1A", ctrlZ) != std::string_view::npos;
   }
 
+  // A line's text is never longer than its bytes, and only the last line gets the
+  // end-of-file mark: the blocks are allocated once, and the views into them stay valid.
+  result.lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  result.texts.resize(text.size() + 1);
+  result.columnStore.resize(text.size() + 1);
+  std::size_t used = 0;
   std::size_t begin = 0;
   while (true) {
     const std::size_t end = text.find('\n', begin);
@@ -156,11 +171,13 @@ SourceLines sourceLinesOf(std::string_view source) {
     line.number = result.lines.size() + 1;
     line.hasLineEnd = end != std::string_view::npos;
     line.raw = text.substr(begin, line.hasLineEnd ? end - begin : std::string_view::npos);
-    Filtered filtered = filter(line.raw, line.hasLineEnd);
+    Filtered filtered(result.texts.data() + used, result.columnStore.data() + used);
+    filter(line.raw, line.hasLineEnd, filtered);
     normalise(filtered);
-    line.text = std::move(filtered.text);
-    line.columns = std::move(filtered.columns);
-    result.lines.push_back(std::move(line));
+    line.text = filtered.text();
+    line.columns = filtered.columns();
+    used += line.text.size();
+    result.lines.push_back(line);
     if (!result.lines.back().hasLineEnd) {
       break;
     }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,18 +23,26 @@ struct SourceLine {
     unread,    // after "!endseg": never read
   };
 
-  std::uint64_t number = 0;            // counted from 1, as kelm counts them
-  std::string_view raw;                // the line's bytes in the source, without its line feed
-  bool hasLineEnd = false;             // a line feed ends it
-  std::string text;                    // normalised
-  std::vector<std::uint32_t> columns;  // of each character of `text`: its offset in `raw`
+  std::uint64_t number = 0;                // counted from 1, as kelm counts them
+  std::string_view raw;                    // the line's bytes in the source, without its line feed
+  bool hasLineEnd = false;                 // a line feed ends it
+  std::string_view text;                   // normalised
+  std::span<const std::uint32_t> columns;  // of each character of `text`: its offset in `raw`
   Part part = Part::topLevel;
 
   // The raw columns of the characters [begin, end) of `text`.
   ColumnRange rangeOf(std::size_t begin, std::size_t end) const;
 };
 
+// The lines' texts and columns are held by the SourceLines (the raw bytes by the source): a
+// copy would point into the original, so there is none; a move keeps them.
 struct SourceLines {
+  SourceLines() = default;
+  SourceLines(const SourceLines&) = delete;
+  SourceLines& operator=(const SourceLines&) = delete;
+  SourceLines(SourceLines&&) = default;
+  SourceLines& operator=(SourceLines&&) = default;
+
   std::vector<SourceLine> lines;  // the lines kelm reads, the empty read after a last line
                                   // end included, and the unread ones after "!endseg"
   // Where a Ctrl-Z ends the text: the line it stands in and its offset there, and whether
@@ -45,6 +54,11 @@ struct SourceLines {
   const SourceLine* line(std::uint64_t number) const {
     return number >= 1 && number <= lines.size() ? &lines[number - 1] : nullptr;
   }
+
+  // What the lines' texts and columns view: every line's, one after another, in two blocks
+  // for the whole source instead of two for each line.
+  std::vector<char> texts;
+  std::vector<std::uint32_t> columnStore;
 };
 
 SourceLines sourceLinesOf(std::string_view source);

@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <map>
+#include <vector>
 
 #include "core/fill_in.h"
+#include "driver/diagnostic_texts.h"
 #include "driver/source_lines.h"
 #include "translate/instruction_tables.h"
 #include "translate/parse_number.h"
@@ -37,20 +39,21 @@ bool isRegister(std::string_view name) {
 // Whether a name is the first word of a statement of the tables: an instruction's or a
 // jump's mnemonic.
 bool isMnemonic(std::string_view name) {
-  if (name.empty()) {
-    return false;
-  }
-  for (const InstrDef& row : instructionTable) {
-    if (!row.mnemonic.empty() && row.mnemonic.substr(0, row.mnemonic.find(' ')) == name) {
-      return true;
+  static const std::vector<std::string_view> words = [] {
+    std::vector<std::string_view> found;
+    for (const InstrDef& row : instructionTable) {
+      if (!row.mnemonic.empty()) {
+        found.push_back(row.mnemonic.substr(0, row.mnemonic.find(' ')));
+      }
     }
-  }
-  for (const JumpDef& row : jumpTable) {
-    if (row.mnemonic.substr(0, row.mnemonic.size() - 1) == name) {
-      return true;
+    for (const JumpDef& row : jumpTable) {
+      found.push_back(row.mnemonic.substr(0, row.mnemonic.size() - 1));
     }
-  }
-  return false;
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+  }();
+  return !name.empty() && std::binary_search(words.begin(), words.end(), name);
 }
 
 // A number's value as the C library reads it, before it is cut to 16 bits: what kelm's
@@ -63,6 +66,12 @@ struct WideNumber {
 
 WideNumber wideNumber(std::string_view text) {
   WideNumber number;
+  if (text.find_first_of("hon") == std::string_view::npos) {
+    // No suffix letter: decimal, all of it read (the most common number by far).
+    number.kept = std::string(text);
+    number.value = std::strtoll(number.kept.c_str(), nullptr, 10);
+    return number;
+  }
   int base = 10;
   std::string_view digits = text;
   std::string_view keptText = text;
@@ -97,8 +106,8 @@ std::string hexByte(unsigned value) {
 
 class WarningsBuilder {
  public:
-  WarningsBuilder(const Assembly& assembly, std::string_view source, Language language)
-      : assembly_(assembly), lines_(sourceLinesOf(source)), language_(language) {}
+  WarningsBuilder(const Assembly& assembly, const SourceLines& lines, Language language)
+      : assembly_(assembly), lines_(lines), language_(language) {}
 
   std::vector<SourceDiagnostic> build() {
     topLevel();
@@ -124,15 +133,7 @@ class WarningsBuilder {
  private:
   // The text `id` with the values, which may be the source's text, in UTF-8.
   std::string say(Text id, std::initializer_list<std::string_view> values) const {
-    std::vector<std::string> shown;
-    shown.reserve(values.size());
-    for (const std::string_view value : values) {
-      shown.push_back(shownText(value));
-    }
-    const auto at = [&](std::size_t i) {
-      return i < shown.size() ? std::string_view(shown[i]) : "";
-    };
-    return fillIn(check_texts::text(id, language_), {at(0), at(1), at(2), at(3)});
+    return sayText(id, language_, values);
   }
 
   SourceDiagnostic& warn(WarningKind kind, const SourceLine& line, ColumnRange columns,
@@ -403,7 +404,7 @@ class WarningsBuilder {
   }
 
   const Assembly& assembly_;
-  SourceLines lines_;
+  const SourceLines& lines_;
   Language language_;
   std::vector<std::uint64_t> definitionLines_;  // sorted once asked
   bool definitionsSorted_ = false;
@@ -412,9 +413,14 @@ class WarningsBuilder {
 
 }  // namespace
 
+std::vector<SourceDiagnostic> warningsOf(const Assembly& assembly, const SourceLines& lines,
+                                         Language language) {
+  return WarningsBuilder(assembly, lines, language).build();
+}
+
 std::vector<SourceDiagnostic> warningsOf(const Assembly& assembly, std::string_view source,
                                          Language language) {
-  return WarningsBuilder(assembly, source, language).build();
+  return warningsOf(assembly, sourceLinesOf(source), language);
 }
 
 }  // namespace kelm

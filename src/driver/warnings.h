@@ -67,9 +67,14 @@ struct SourceDiagnostic {
   std::vector<RelatedNote> notes;      // hints and related places, in the order told
 };
 
+struct SourceLines;
+
 // The warnings of a source, in line order: computed from its assembly with details and the
-// source's bytes, so each tells of what kelm did (the bytes stored, the address jumped to,
+// source's lines, so each tells of what kelm did (the bytes stored, the address jumped to,
 // the definition that won).
+std::vector<SourceDiagnostic> warningsOf(const Assembly& assembly, const SourceLines& lines,
+                                         check_texts::Language language);
+// The same, reading the lines of the source's bytes.
 std::vector<SourceDiagnostic> warningsOf(const Assembly& assembly, std::string_view source,
                                          check_texts::Language language);
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/text_forms.h"
+
 namespace kelm {
 namespace {
 
@@ -12,19 +14,8 @@ using check_texts::Language;
 using check_texts::languageOf;
 using check_texts::Text;
 
-// The placeholders of a text, in their order.
-std::string placeholders(std::string_view text) {
-  std::string found;
-  for (std::size_t at = text.find('%'); at != std::string_view::npos; at = text.find('%', at + 2)) {
-    found += text.substr(at, 2);
-  }
-  return found;
-}
-
-bool hasCyrillic(std::string_view text) {
-  // Every Cyrillic letter of Russian is D0 xx or D1 xx in UTF-8.
-  return text.find('\xD0') != std::string_view::npos || text.find('\xD1') != std::string_view::npos;
-}
+using test::hasCyrillic;
+using test::placeholders;
 
 // Every text has an English and a Russian form that fill in the same values in the same
 // order; the Russian form is Russian, the English one is not.

@@ -210,13 +210,15 @@ TEST_F(RunTest, OutcomeAndErrorsAsData) {
 
   const RunResult quiet = runCommandLine(*commandLine, now);
   EXPECT_EQ(quiet.outcome, (RunOutcome{RunOutcome::Kind::success, "", 2}));
-  EXPECT_FALSE(quiet.errors) << "errors given unasked";
+  EXPECT_FALSE(quiet.assembled) << "assembly kept unasked";
+  EXPECT_EQ(quiet.source, "");
 
   const RunResult told = runCommandLine(*commandLine, now, true);
-  ASSERT_TRUE(told.errors);
+  ASSERT_TRUE(told.assembled);
+  EXPECT_EQ(told.source, "!codeseg\nfrob\njmp x\n") << "the bytes as read, not the reader's text";
   const std::vector<AssemblyError> errors{{2, ErrorCode::badCommand, std::nullopt},
                                           {3, ErrorCode::missingLabel, std::nullopt}};
-  EXPECT_EQ(*told.errors, errors);
+  EXPECT_EQ(told.assembled->errors(), errors);
 
   // An image that cannot be written: the errors are not told, yet they were found.
   fs::remove(directory_ / "prog.bin");
@@ -224,7 +226,8 @@ TEST_F(RunTest, OutcomeAndErrorsAsData) {
   fs::create_directory(directory_ / "prog.bin");
   const RunResult refused = runCommandLine(*commandLine, now, true);
   EXPECT_EQ(refused.outcome, (RunOutcome{RunOutcome::Kind::cannotOpen, commandLine->imageName, 0}));
-  EXPECT_TRUE(refused.errors);
+  ASSERT_TRUE(refused.assembled);
+  EXPECT_EQ(refused.assembled->errors(), errors);
   EXPECT_FALSE(fs::exists(directory_ / "prog.err"));
 }
 

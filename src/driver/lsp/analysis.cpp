@@ -4,13 +4,16 @@
 #include <iterator>
 #include <numeric>
 
-#include "core/utf8_from_cp866.h"
+#include "driver/diagnostic_texts.h"
 #include "driver/hints.h"
+#include "driver/source_check.h"
+#include "driver/source_lines.h"
 
 namespace kelm::lsp {
 
 Analysis analyse(std::string utf8, check_texts::Language language) {
   Analysis analysis;
+  analysis.language = language;
   analysis.utf8 = std::move(utf8);
   analysis.source = cp866FromUtf8(analysis.utf8);
   analysis.lineStarts.push_back(0);
@@ -26,43 +29,28 @@ Analysis analyse(std::string utf8, check_texts::Language language) {
   analysis.assembly.dataSize = state.dataSize();
   analysis.assembly.codeSize = state.codeSize();
   for (const AssemblyError& error : analysis.assembly.errors) {
-    SourceDiagnostic diagnostic;
-    diagnostic.severity = Severity::error;
-    diagnostic.error = error.code;
-    diagnostic.line = error.line;
-    diagnostic.columns = error.columns;
-    std::string_view message = errorMessage(error.code);
-    message.remove_suffix(message.size() - (message.find_last_not_of('\t') + 1));
-    diagnostic.message = utf8FromCp866(message);
-    diagnostic.meaning = check_texts::meaningOf(error.code, language);
-    analysis.diagnostics.push_back(std::move(diagnostic));
+    analysis.diagnostics.push_back(errorDiagnostic(error, language));
   }
   return analysis;
 }
 
 void complete(Analysis& analysis, check_texts::Language language) {
+  // The source's lines, read once for the errors' columns, the hints and the warnings.
+  const SourceLines lines = sourceLinesOf(analysis.source.bytes);
   if (analysis.assembled) {
-    Assembly& assembly = analysis.assembly;
-    assembly.lines = analysis.assembled->lines();
-    assembly.labels = analysis.assembled->labels();
-    assembly.jumps = analysis.assembled->jumps();
+    // kelm's errors stay as analyse() gave them, placed on their whole lines.
+    std::vector<AssemblyError> errors = std::move(analysis.assembly.errors);
+    analysis.assembly = detailsOf(*analysis.assembled, lines);
+    analysis.assembly.errors = std::move(errors);
     analysis.assembled.reset();
-    const std::vector<LabelDetail>& labels = assembly.labels;
+    const std::vector<LabelDetail>& labels = analysis.assembly.labels;
     analysis.labelsByName.resize(labels.size());
     std::iota(analysis.labelsByName.begin(), analysis.labelsByName.end(), std::size_t{0});
     std::sort(analysis.labelsByName.begin(), analysis.labelsByName.end(),
               [&](std::size_t a, std::size_t b) { return labels[a].name < labels[b].name; });
   }
-  std::vector<SourceDiagnostic> diagnostics =
-      errorsOf(analysis.assembly, analysis.source.bytes, language);
-  std::vector<SourceDiagnostic> warnings =
-      warningsOf(analysis.assembly, analysis.source.bytes, language);
-  diagnostics.insert(diagnostics.end(), std::make_move_iterator(warnings.begin()),
-                     std::make_move_iterator(warnings.end()));
-  std::stable_sort(
-      diagnostics.begin(), diagnostics.end(),
-      [](const SourceDiagnostic& a, const SourceDiagnostic& b) { return a.line < b.line; });
-  analysis.diagnostics = std::move(diagnostics);
+  analysis.diagnostics = inLineOrder(errorsOf(analysis.assembly, lines, language),
+                                     warningsOf(analysis.assembly, lines, language));
 }
 
 std::pair<std::size_t, std::size_t> Analysis::lineSpan(std::uint64_t line) const {

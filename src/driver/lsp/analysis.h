@@ -20,7 +20,8 @@ namespace kelm::lsp {
 // their hints, the warnings), and the means to find one of kelm's lines in the editor's
 // UTF-8.
 struct Analysis {
-  std::string utf8;  // the editor's text
+  check_texts::Language language = check_texts::Language::english;  // of the texts told of it
+  std::string utf8;                                                 // the editor's text
   Cp866FromUtf8 source;
   std::vector<std::size_t> lineStarts;  // where each of kelm's lines begins in utf8 (line 1 first)
   Assembly assembly;                    // without its outputs; with details once completed

@@ -58,7 +58,9 @@ void finalLineEnd(const Analysis& analysis, std::uint64_t line, std::vector<Fix>
   }
   const std::string lineEnd = text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
   fixes.push_back(
-      {std::string(lsp_texts::fixFinalLineEnd), line, {{text.size(), text.size(), lineEnd}}});
+      {std::string(lsp_texts::text(lsp_texts::Text::fixFinalLineEnd, analysis.language)),
+       line,
+       {{text.size(), text.size(), lineEnd}}});
 }
 
 void stackSegBlank(const Analysis& analysis, std::uint64_t line, std::size_t start,
@@ -78,7 +80,10 @@ void stackSegBlank(const Analysis& analysis, std::uint64_t line, std::size_t sta
     }
   }
   const std::size_t at = start + content.begin + kStackSeg.size();
-  fixes.push_back({std::string(lsp_texts::fixStackSegBlank), line, {{at, at, " "}}});
+  fixes.push_back(
+      {std::string(lsp_texts::text(lsp_texts::Text::fixStackSegBlank, analysis.language)),
+       line,
+       {{at, at, " "}}});
 }
 
 void reservationBlank(const Analysis& analysis, std::uint64_t line, std::size_t start,
@@ -109,7 +114,9 @@ void reservationBlank(const Analysis& analysis, std::uint64_t line, std::size_t 
     }
   }
   if (!edits.empty()) {
-    fixes.push_back({fillIn(lsp_texts::fixReservationBlank, {count}), line, std::move(edits)});
+    fixes.push_back(
+        {fillIn(lsp_texts::text(lsp_texts::Text::fixReservationBlank, analysis.language), {count}),
+         line, std::move(edits)});
   }
 }
 
@@ -125,7 +132,8 @@ void dataColon(const Analysis& analysis, std::uint64_t line, std::size_t start,
     return;
   }
   const bool blankBehind = colon + 1 < text.size() && isBlank(text[colon + 1]);
-  fixes.push_back({fillIn(lsp_texts::fixDataColon, {text.substr(name->begin, colon - name->begin)}),
+  fixes.push_back({fillIn(lsp_texts::text(lsp_texts::Text::fixDataColon, analysis.language),
+                          {text.substr(name->begin, colon - name->begin)}),
                    line,
                    {{start + colon, start + colon + 1, blankBehind ? "" : " "}}});
 }

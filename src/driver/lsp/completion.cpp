@@ -82,9 +82,11 @@ Json completionAt(const Analysis& analysis, const TextLines& lines, Position pos
     const Range replaced = lines.rangeOf(lineStart + start + *target, offset);
     for (const LabelDetail& label : analysis.assembly.labels) {
       if (!label.definitions.empty() && !winningOf(label).isData) {
-        items.push_back(item(utf8FromCp866(label.name), kReference,
-                             fillIn(lsp_texts::labelDetail, {hexAddress(winningOf(label).address)}),
-                             replaced));
+        items.push_back(
+            item(utf8FromCp866(label.name), kReference,
+                 fillIn(lsp_texts::text(lsp_texts::Text::labelDetail, analysis.language),
+                        {hexAddress(winningOf(label).address)}),
+                 replaced));
       }
     }
     return {{"isIncomplete", false}, {"items", items}};
@@ -99,15 +101,23 @@ Json completionAt(const Analysis& analysis, const TextLines& lines, Position pos
     if (row.extraBytes != 0) {
       bytes += static_cast<char>(row.operand);
     }
-    items.push_back(item(row.mnemonic, kKeyword,
-                         fillIn(lsp_texts::statementDetail, {hexBytes(bytes)}), replaced));
+    items.push_back(
+        item(row.mnemonic, kKeyword,
+             fillIn(lsp_texts::text(lsp_texts::Text::statementDetail, analysis.language),
+                    {hexBytes(bytes)}),
+             replaced));
   }
   for (const JumpDef& jump : jumpTable) {
     items.push_back(item(jump.mnemonic, kKeyword,
-                         fillIn(lsp_texts::jumpDetail, {hexByte(jump.opcode) + "h"}), replaced));
+                         fillIn(lsp_texts::text(lsp_texts::Text::jumpDetail, analysis.language),
+                                {hexByte(jump.opcode) + "h"}),
+                         replaced));
   }
   for (const std::string_view directive : kDirectives) {
-    items.push_back(item(directive, kKeyword, std::string(lsp_texts::directiveDetail), replaced));
+    items.push_back(
+        item(directive, kKeyword,
+             std::string(lsp_texts::text(lsp_texts::Text::directiveDetail, analysis.language)),
+             replaced));
   }
   return {{"isIncomplete", false}, {"items", items}};
 }

@@ -65,7 +65,8 @@ Json diagnosticOf(const Analysis& analysis, const TextLines& lines, std::string_
   }
   json["message"] = diagnostic.meaning.empty()
                         ? diagnostic.message
-                        : fillIn(lsp_texts::errorMessage, {diagnostic.message, diagnostic.meaning});
+                        : fillIn(lsp_texts::text(lsp_texts::Text::errorMessage, analysis.language),
+                                 {diagnostic.message, diagnostic.meaning});
   if (!diagnostic.notes.empty()) {
     Json related = Json::array();
     for (const RelatedNote& note : diagnostic.notes) {
@@ -81,13 +82,13 @@ Json diagnosticOf(const Analysis& analysis, const TextLines& lines, std::string_
 
 }  // namespace
 
-std::string errorText(ErrorCode code) {
+std::string errorText(ErrorCode code, check_texts::Language language) {
   std::string message = utf8FromCp866(errorMessage(code));
   while (!message.empty() && message.back() == '\t') {
     message.pop_back();
   }
-  return fillIn(lsp_texts::errorMessage,
-                {message, check_texts::meaningOf(code, check_texts::Language::english)});
+  return fillIn(lsp_texts::text(lsp_texts::Text::errorMessage, language),
+                {message, check_texts::meaningOf(code, language)});
 }
 
 Json diagnosticsOf(const Analysis& analysis, const TextLines& lines, std::string_view uri) {
@@ -98,8 +99,8 @@ Json diagnosticsOf(const Analysis& analysis, const TextLines& lines, std::string
   for (const UnmappedCharacter& character : analysis.source.unmapped) {
     const std::string message =
         character.character == U'\uFFFD'
-            ? std::string(lsp_texts::malformedByte)
-            : fillIn(lsp_texts::unmappedCharacter,
+            ? std::string(lsp_texts::text(lsp_texts::Text::malformedByte, analysis.language))
+            : fillIn(lsp_texts::text(lsp_texts::Text::unmappedCharacter, analysis.language),
                      {characterName(character.character) + " \"" +
                       analysis.utf8.substr(character.offset, character.length) + "\""});
     diagnostics.push_back(

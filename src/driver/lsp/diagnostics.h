@@ -15,7 +15,7 @@ namespace kelm::lsp {
 // information), then the characters that code page 866 lacks, each at its place.
 Json diagnosticsOf(const Analysis& analysis, const TextLines& lines, std::string_view uri);
 
-// kelm's message of an error in UTF-8, without its trailing tabs, and its English meaning.
-std::string errorText(ErrorCode code);
+// kelm's message of an error in UTF-8, without its trailing tabs, and its meaning.
+std::string errorText(ErrorCode code, check_texts::Language language);
 
 }  // namespace kelm::lsp

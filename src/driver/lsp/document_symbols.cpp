@@ -30,7 +30,7 @@ Json sectionSymbol(const Analysis& analysis, const TextLines& lines, std::string
   for (const Entry& entry : entries) {
     std::string detail = hexAddress(entry.address);
     if (entry.place.label->definitions.size() > 1 && entry.wins) {
-      detail += lsp_texts::winningMark;
+      detail += lsp_texts::text(lsp_texts::Text::winningMark, analysis.language);
     }
     children.push_back(
         {{"name", utf8FromCp866(entry.place.label->name)},
@@ -72,7 +72,9 @@ Json documentSymbols(const Analysis& analysis, const TextLines& lines) {
     }
     std::sort(entries->begin(), entries->end(), bySourceOrder);
     symbols.push_back(sectionSymbol(
-        analysis, lines, entries == &data ? lsp_texts::dataSymbols : lsp_texts::codeSymbols,
+        analysis, lines,
+        entries == &data ? lsp_texts::text(lsp_texts::Text::dataSymbols, analysis.language)
+                         : lsp_texts::text(lsp_texts::Text::codeSymbols, analysis.language),
         *entries));
   }
   return symbols;

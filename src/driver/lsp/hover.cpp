@@ -20,30 +20,33 @@ namespace {
 // Values shown of a data line before the rest is only counted.
 constexpr std::size_t kShownValues = 16;
 
-std::string section(bool isData) {
-  return std::string(isData ? lsp_texts::dataSection : lsp_texts::codeSection);
+std::string section(bool isData, check_texts::Language language) {
+  return std::string(isData ? lsp_texts::text(lsp_texts::Text::dataSection, language)
+                            : lsp_texts::text(lsp_texts::Text::codeSection, language));
 }
 
-std::string labelPart(const LabelDetail& label) {
+std::string labelPart(const LabelDetail& label, check_texts::Language language) {
   const LabelDefinition& winning = winningOf(label);
-  std::string text =
-      fillIn(lsp_texts::hoverLabel,
-             {utf8FromCp866(label.name), section(winning.isData), hexAddress(winning.address)});
+  std::string text = fillIn(
+      lsp_texts::text(lsp_texts::Text::hoverLabel, language),
+      {utf8FromCp866(label.name), section(winning.isData, language), hexAddress(winning.address)});
   text += "\n\n";
   for (std::size_t index = 0; index < label.definitions.size(); ++index) {
     const LabelDefinition& definition = label.definitions[index];
     const bool wins = label.winning == index;
-    text += fillIn(lsp_texts::hoverDefinition,
-                   {std::to_string(definition.line), section(definition.isData),
-                    hexAddress(definition.address), wins ? lsp_texts::winningMark : ""});
+    text += fillIn(lsp_texts::text(lsp_texts::Text::hoverDefinition, language),
+                   {std::to_string(definition.line), section(definition.isData, language),
+                    hexAddress(definition.address),
+                    wins ? lsp_texts::text(lsp_texts::Text::winningMark, language) : ""});
     text += '\n';
   }
   text += '\n';
-  text += fillIn(lsp_texts::hoverUses, {std::to_string(label.uses.size())});
+  text += fillIn(lsp_texts::text(lsp_texts::Text::hoverUses, language),
+                 {std::to_string(label.uses.size())});
   return text;
 }
 
-std::string valuesText(const std::vector<std::int16_t>& values) {
+std::string valuesText(const std::vector<std::int16_t>& values, check_texts::Language language) {
   std::string numbers;
   std::string bytes;
   for (std::size_t index = 0; index < values.size() && index < kShownValues; ++index) {
@@ -52,7 +55,8 @@ std::string valuesText(const std::vector<std::int16_t>& values) {
   }
   std::string text = numbers + " (" + bytes + ")";
   if (values.size() > kShownValues) {
-    text += fillIn(lsp_texts::moreBytes, {std::to_string(values.size())});
+    text += fillIn(lsp_texts::text(lsp_texts::Text::moreBytes, language),
+                   {std::to_string(values.size())});
   }
   return text;
 }
@@ -69,17 +73,18 @@ std::optional<InstrDef> rowOf(const std::string& bytes) {
   return std::nullopt;
 }
 
-std::string statementPart(const std::string& bytes) {
+std::string statementPart(const std::string& bytes, check_texts::Language language) {
   const std::optional<InstrDef> row = rowOf(bytes);
   if (!row) {
     return {};
   }
   const std::string opcode = hexByte(row->opcode) + "h";
-  std::string text =
-      fillIn(lsp_texts::hoverStatement,
-             {row->mnemonic, opcode,
-              row->extraBytes != 0 ? fillIn(lsp_texts::hoverOperand, {hexByte(row->operand) + "h"})
-                                   : std::string()});
+  std::string text = fillIn(
+      lsp_texts::text(lsp_texts::Text::hoverStatement, language),
+      {row->mnemonic, opcode,
+       row->extraBytes != 0 ? fillIn(lsp_texts::text(lsp_texts::Text::hoverOperand, language),
+                                     {hexByte(row->operand) + "h"})
+                            : std::string()});
   std::string others;
   for (const InstrDef& other : instructionTable) {
     if (!other.mnemonic.empty() && other.opcode == row->opcode && other.mnemonic != row->mnemonic) {
@@ -87,8 +92,9 @@ std::string statementPart(const std::string& bytes) {
     }
   }
   text += "\n\n";
-  text += others.empty() ? fillIn(lsp_texts::hoverSharingNone, {opcode})
-                         : fillIn(lsp_texts::hoverSharing, {opcode, others});
+  text += others.empty()
+              ? fillIn(lsp_texts::text(lsp_texts::Text::hoverSharingNone, language), {opcode})
+              : fillIn(lsp_texts::text(lsp_texts::Text::hoverSharing, language), {opcode, others});
   return text;
 }
 
@@ -96,27 +102,31 @@ std::string statementPart(const std::string& bytes) {
 std::string landing(const Analysis& analysis, const JumpDetail& jump) {
   const LabelDetail* label = analysis.label(jump.target);
   if (label != nullptr && !label->definitions.empty() && winningOf(*label).isData) {
-    return std::string(lsp_texts::landsOnData);
+    return std::string(lsp_texts::text(lsp_texts::Text::landsOnData, analysis.language));
   }
   const std::uint64_t from =
       label != nullptr && !label->definitions.empty() ? winningOf(*label).line : 0;
   for (const LineDetail& facts : analysis.assembly.lines) {
     if (facts.line >= from && facts.kind == LineDetail::Kind::code &&
         facts.address == jump.targetAddress) {
-      return fillIn(lsp_texts::landsOnLine, {std::to_string(facts.line)});
+      return fillIn(lsp_texts::text(lsp_texts::Text::landsOnLine, analysis.language),
+                    {std::to_string(facts.line)});
     }
   }
-  return std::string(lsp_texts::landsOnEnd);
+  return std::string(lsp_texts::text(lsp_texts::Text::landsOnEnd, analysis.language));
 }
 
 std::string jumpPart(const Analysis& analysis, const JumpDetail& jump) {
   const std::string target = utf8FromCp866(jump.target);
   if (!jump.resolved) {
-    return fillIn(lsp_texts::hoverJumpMissing, {target, errorText(ErrorCode::missingLabel)});
+    return fillIn(lsp_texts::text(lsp_texts::Text::hoverJumpMissing, analysis.language),
+                  {target, errorText(ErrorCode::missingLabel, analysis.language)});
   }
-  return fillIn(lsp_texts::hoverJump, {target, hexAddress(jump.targetAddress),
-                                       landing(analysis, jump), hexAddress(jump.displacement),
-                                       inRange(jump) ? lsp_texts::inRange : lsp_texts::outOfRange});
+  return fillIn(lsp_texts::text(lsp_texts::Text::hoverJump, analysis.language),
+                {target, hexAddress(jump.targetAddress), landing(analysis, jump),
+                 hexAddress(jump.displacement),
+                 inRange(jump) ? lsp_texts::text(lsp_texts::Text::inRange, analysis.language)
+                               : lsp_texts::text(lsp_texts::Text::outOfRange, analysis.language)});
 }
 
 }  // namespace
@@ -129,23 +139,24 @@ Json hoverAt(const Analysis& analysis, const TextLines& lines, Position position
 
   const std::optional<LabelPlace> place = labelAt(analysis, offset);
   if (place && !place->label->definitions.empty()) {
-    parts.push_back(labelPart(*place->label));
+    parts.push_back(labelPart(*place->label, analysis.language));
     range = rangeOf(analysis, lines, line, place->span);
   }
   if (const LineDetail* facts = analysis.factsOf(line)) {
     if (facts->kind == LineDetail::Kind::code) {
       parts.push_back(
-          fillIn(lsp_texts::hoverCode,
+          fillIn(lsp_texts::text(lsp_texts::Text::hoverCode, analysis.language),
                  {std::to_string(line), hexAddress(facts->address), hexBytes(facts->bytes)}));
       if (const JumpDetail* jump = analysis.jumpAt(line)) {
         parts.push_back(jumpPart(analysis, *jump));
-      } else if (std::string statement = statementPart(facts->bytes); !statement.empty()) {
+      } else if (std::string statement = statementPart(facts->bytes, analysis.language);
+                 !statement.empty()) {
         parts.push_back(std::move(statement));
       }
     } else {
-      parts.push_back(
-          fillIn(lsp_texts::hoverData,
-                 {std::to_string(line), hexAddress(facts->address), valuesText(facts->values)}));
+      parts.push_back(fillIn(lsp_texts::text(lsp_texts::Text::hoverData, analysis.language),
+                             {std::to_string(line), hexAddress(facts->address),
+                              valuesText(facts->values, analysis.language)}));
     }
   }
   if (parts.empty()) {

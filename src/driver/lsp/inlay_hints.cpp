@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::size_t kShownBytes = 8;
 
-std::string hintText(const LineDetail& facts) {
+std::string hintText(const LineDetail& facts, check_texts::Language language) {
   std::string text = hexAddress(facts.address) + ":";
   if (facts.kind == LineDetail::Kind::code) {
     return text + " " + hexBytes(facts.bytes);
@@ -22,7 +22,8 @@ std::string hintText(const LineDetail& facts) {
     text += " " + hexByte(static_cast<std::uint8_t>(facts.values[index] & 0xFF));
   }
   if (facts.values.size() > kShownBytes) {
-    text += fillIn(lsp_texts::moreBytes, {std::to_string(facts.values.size())});
+    text += fillIn(lsp_texts::text(lsp_texts::Text::moreBytes, language),
+                   {std::to_string(facts.values.size())});
   }
   return text;
 }
@@ -38,8 +39,9 @@ Json inlayHints(const Analysis& analysis, const TextLines& lines, const Range& r
       [](const LineDetail& line, std::uint64_t wanted) { return line.line < wanted; });
   for (; facts != analysis.assembly.lines.end() && facts->line <= last; ++facts) {
     const Position end = lines.positionOf(analysis.lineSpan(facts->line).second);
-    hints.push_back(
-        {{"position", toJson(end)}, {"label", hintText(*facts)}, {"paddingLeft", true}});
+    hints.push_back({{"position", toJson(end)},
+                     {"label", hintText(*facts, analysis.language)},
+                     {"paddingLeft", true}});
   }
   return hints;
 }

@@ -1,88 +1,263 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string_view>
 
-// Every text of kelm-lsp, in UTF-8. kelm's own messages are those of core/texts.h, shown in
-// UTF-8, with the meanings of driver/check_texts.h. %s and %u are filled in with fillIn().
+#include "driver/check_texts.h"
+
+// Every text of kelm-lsp, in UTF-8, in English and in Russian, in the language of the
+// client's locale or else of the environment. kelm's own messages are those of core/texts.h,
+// shown in UTF-8, with the meanings of driver/check_texts.h. %s and %u are filled in with
+// fillIn(), in the same order in both languages.
 namespace kelm::lsp_texts {
 
+using check_texts::Language;
+
+// Names, the same in every language.
 inline constexpr std::string_view serverName = "kelm-lsp";
 inline constexpr std::string_view diagnosticSource = "kelm";
 
-inline constexpr std::string_view usage =
-    "kelm-lsp: the language server of the cross-assembler kelm 2.0.\n"
-    "Usage: kelm-lsp\n"
-    "An editor starts it and speaks the Language Server Protocol with it on standard input\n"
-    "and output; it takes no arguments.\n";
+enum class Text : std::size_t {
+  usage,
+  // Protocol errors.
+  parseError,
+  invalidRequest,
+  badHeader,
+  tooLarge,
+  unknownMethod,
+  notInitialized,
+  initializedTwice,
+  shutDown,
+  invalidParams,
+  unknownDocument,
+  outOfMemory,
+  // Written to standard error when the input ends inside a message.
+  inputCut,
+  // Diagnostics.
+  errorMessage,
+  unmappedCharacter,
+  malformedByte,
+  // Hover.
+  hoverCode,
+  hoverData,
+  hoverStatement,
+  hoverOperand,
+  hoverSharing,
+  hoverSharingNone,
+  hoverJump,
+  hoverJumpMissing,
+  landsOnLine,
+  landsOnEnd,
+  landsOnData,
+  inRange,
+  outOfRange,
+  hoverLabel,
+  dataSection,
+  codeSection,
+  hoverDefinition,
+  winningMark,
+  hoverUses,
+  // Inlay hints and symbols.
+  moreBytes,
+  dataSymbols,
+  codeSymbols,
+  // Rename.
+  notALabel,
+  badName,
+  nameTaken,
+  // Completion.
+  statementDetail,
+  jumpDetail,
+  directiveDetail,
+  labelDetail,
+  // Quick fixes.
+  fixFinalLineEnd,
+  fixStackSegBlank,
+  fixReservationBlank,
+  fixDataColon,
+  count
+};
 
-// Protocol errors.
-inline constexpr std::string_view parseError = "the message is not valid JSON";
-inline constexpr std::string_view invalidRequest = "the message is no JSON-RPC 2.0 request";
-inline constexpr std::string_view badHeader = "a message header without a valid Content-Length";
-inline constexpr std::string_view tooLarge = "a message longer than %u bytes was skipped";
-inline constexpr std::string_view unknownMethod = "unknown method: %s";
-inline constexpr std::string_view notInitialized = "the server is not initialized yet";
-inline constexpr std::string_view initializedTwice = "the server is already initialized";
-inline constexpr std::string_view shutDown = "the server is shutting down";
-inline constexpr std::string_view invalidParams = "invalid parameters: %s";
-inline constexpr std::string_view unknownDocument = "the document is not open: %s";
-inline constexpr std::string_view outOfMemory = "not enough memory for the request";
-// Written to standard error when the input ends inside a message.
-inline constexpr std::string_view inputCut = "kelm-lsp: the input ended inside a message\n";
+struct Entry {
+  Text id;
+  std::string_view english;
+  std::string_view russian;
+};
 
-// Diagnostics.
-inline constexpr std::string_view errorMessage = "%s (%s)";
-inline constexpr std::string_view unmappedCharacter =
-    "%s is not in code page 866: kelm reads \"?\" in its place";
-inline constexpr std::string_view malformedByte =
-    "a byte that is not UTF-8: kelm reads \"?\" in its place";
+// clang-format off
+inline constexpr std::array<Entry, static_cast<std::size_t>(Text::count)> table{{
+{Text::usage,
+ "kelm-lsp: the language server of the cross-assembler kelm 2.0.\n"
+ "Usage: kelm-lsp\n"
+ "An editor starts it and speaks the Language Server Protocol with it on standard input\n"
+ "and output; it takes no arguments.\n",
+ "kelm-lsp: языковой сервер кросс-ассемблера kelm 2.0.\n"
+ "Запуск: kelm-lsp\n"
+ "Его запускает редактор и говорит с ним по протоколу Language Server Protocol через\n"
+ "стандартные ввод и вывод; аргументов он не принимает.\n"},
+{Text::parseError,
+ "the message is not valid JSON",
+ "сообщение не является правильным JSON"},
+{Text::invalidRequest,
+ "the message is no JSON-RPC 2.0 request",
+ "сообщение не является запросом JSON-RPC 2.0"},
+{Text::badHeader,
+ "a message header without a valid Content-Length",
+ "заголовок сообщения без правильного Content-Length"},
+{Text::tooLarge,
+ "a message longer than %u bytes was skipped",
+ "пропущено сообщение длиннее %u байт"},
+{Text::unknownMethod,
+ "unknown method: %s",
+ "неизвестный метод: %s"},
+{Text::notInitialized,
+ "the server is not initialized yet",
+ "сервер ещё не инициализирован"},
+{Text::initializedTwice,
+ "the server is already initialized",
+ "сервер уже инициализирован"},
+{Text::shutDown,
+ "the server is shutting down",
+ "сервер завершает работу"},
+{Text::invalidParams,
+ "invalid parameters: %s",
+ "неверные параметры: %s"},
+{Text::unknownDocument,
+ "the document is not open: %s",
+ "документ не открыт: %s"},
+{Text::outOfMemory,
+ "not enough memory for the request",
+ "недостаточно памяти для запроса"},
+{Text::inputCut,
+ "kelm-lsp: the input ended inside a message\n",
+ "kelm-lsp: ввод оборвался посреди сообщения\n"},
+{Text::errorMessage,
+ "%s (%s)",
+ "%s (%s)"},
+{Text::unmappedCharacter,
+ "%s is not in code page 866: kelm reads \"?\" in its place",
+ "символа %s нет в кодовой странице 866: kelm читает вместо него «?»"},
+{Text::malformedByte,
+ "a byte that is not UTF-8: kelm reads \"?\" in its place",
+ "байт, не входящий в UTF-8: kelm читает вместо него «?»"},
+{Text::hoverCode,
+ "line %u: code address %s, bytes %s",
+ "строка %u: адрес в коде %s, байты %s"},
+{Text::hoverData,
+ "line %u: data address %s, values %s",
+ "строка %u: адрес в данных %s, значения %s"},
+{Text::hoverStatement,
+ "`%s`: opcode %s%s",
+ "`%s`: код операции %s%s"},
+{Text::hoverOperand,
+ ", operand %s",
+ ", операнд %s"},
+{Text::hoverSharing,
+ "opcode %s is also: %s",
+ "тот же код операции %s у команд: %s"},
+{Text::hoverSharingNone,
+ "no other statement has opcode %s",
+ "кода операции %s больше нет ни у одной команды"},
+{Text::hoverJump,
+ "jump to `%s`: target address %s, lands on %s; displacement %s, %s",
+ "переход к `%s`: адрес назначения %s, попадает на %s; смещение %s, %s"},
+{Text::hoverJumpMissing,
+ "jump to `%s`: the label is defined nowhere (error \"%s\")",
+ "переход к `%s`: метка нигде не определена (ошибка «%s»)"},
+{Text::landsOnLine,
+ "line %u",
+ "строку %u"},
+{Text::landsOnEnd,
+ "the end of the code",
+ "конец кода"},
+{Text::landsOnData,
+ "a data label's address",
+ "адрес метки данных"},
+{Text::inRange,
+ "in range",
+ "в пределах"},
+{Text::outOfRange,
+ "out of range (-128..127): the image keeps its low byte only",
+ "вне пределов (-128..127): в образ попадает только его младший байт"},
+{Text::hoverLabel,
+ "label `%s` in the %s section, address %s",
+ "метка `%s` в сегменте %s, адрес %s"},
+{Text::dataSection,
+ "data",
+ "данных"},
+{Text::codeSection,
+ "code",
+ "кода"},
+{Text::hoverDefinition,
+ "- line %u: %s section, address %s%s",
+ "- строка %u: сегмент %s, адрес %s%s"},
+{Text::winningMark,
+ " (jumps go here)",
+ " (переходы идут сюда)"},
+{Text::hoverUses,
+ "jumps naming it: %u",
+ "переходов к ней: %u"},
+{Text::moreBytes,
+ " ... (%u bytes)",
+ " ... (%u байт)"},
+{Text::dataSymbols,
+ "data section",
+ "сегмент данных"},
+{Text::codeSymbols,
+ "code section",
+ "сегмент кода"},
+{Text::notALabel,
+ "there is no label here",
+ "здесь нет метки"},
+{Text::badName,
+ "\"%s\" cannot be a label's name: it must be one word without \";\" or \":\", in "
+ "characters of code page 866",
+ "«%s» не может быть именем метки: имя — одно слово без «;» и «:» из символов кодовой "
+ "страницы 866"},
+{Text::nameTaken,
+ "a label \"%s\" exists already",
+ "метка «%s» уже есть"},
+{Text::statementDetail,
+ "bytes %s",
+ "байты %s"},
+{Text::jumpDetail,
+ "jump, opcode %s",
+ "переход, код операции %s"},
+{Text::directiveDetail,
+ "directive",
+ "директива"},
+{Text::labelDetail,
+ "code label, address %s",
+ "метка кода, адрес %s"},
+{Text::fixFinalLineEnd,
+ "Add the line end the last line lacks",
+ "Добавить конец строки, которого нет у последней строки"},
+{Text::fixStackSegBlank,
+ "Put a blank between !stackseg and its number",
+ "Поставить пробел между !stackseg и его числом"},
+{Text::fixReservationBlank,
+ "Join \"?\" and its count: ?%s",
+ "Слить «?» с его числом: ?%s"},
+{Text::fixDataColon,
+ "Drop the \":\" of the data name %s",
+ "Убрать «:» из имени данных %s"},
+}};
+// clang-format on
 
-// Hover.
-inline constexpr std::string_view hoverCode = "line %u: code address %s, bytes %s";
-inline constexpr std::string_view hoverData = "line %u: data address %s, values %s";
-inline constexpr std::string_view hoverStatement = "`%s`: opcode %s%s";
-inline constexpr std::string_view hoverOperand = ", operand %s";
-inline constexpr std::string_view hoverSharing = "opcode %s is also: %s";
-inline constexpr std::string_view hoverSharingNone = "no other statement has opcode %s";
-inline constexpr std::string_view hoverJump =
-    "jump to `%s`: target address %s, lands on %s; displacement %s, %s";
-inline constexpr std::string_view hoverJumpMissing =
-    "jump to `%s`: the label is defined nowhere (error \"%s\")";
-inline constexpr std::string_view landsOnLine = "line %u";
-inline constexpr std::string_view landsOnEnd = "the end of the code";
-inline constexpr std::string_view landsOnData = "a data label's address";
-inline constexpr std::string_view inRange = "in range";
-inline constexpr std::string_view outOfRange =
-    "out of range (-128..127): the image keeps its low byte only";
-inline constexpr std::string_view hoverLabel = "label `%s` in the %s section, address %s";
-inline constexpr std::string_view dataSection = "data";
-inline constexpr std::string_view codeSection = "code";
-inline constexpr std::string_view hoverDefinition = "- line %u: %s section, address %s%s";
-inline constexpr std::string_view winningMark = " (jumps go here)";
-inline constexpr std::string_view hoverUses = "jumps naming it: %u";
+constexpr bool inOrder() {
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    if (static_cast<std::size_t>(table[i].id) != i) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(inOrder(), "the table lists every text once, in the order of Text");
 
-// Inlay hints and symbols.
-inline constexpr std::string_view moreBytes = " ... (%u bytes)";
-inline constexpr std::string_view dataSymbols = "data section";
-inline constexpr std::string_view codeSymbols = "code section";
-
-// Rename.
-inline constexpr std::string_view notALabel = "there is no label here";
-inline constexpr std::string_view badName =
-    "\"%s\" cannot be a label's name: it must be one word without \";\" or \":\", in "
-    "characters of code page 866";
-inline constexpr std::string_view nameTaken = "a label \"%s\" exists already";
-
-// Completion.
-inline constexpr std::string_view statementDetail = "bytes %s";
-inline constexpr std::string_view jumpDetail = "jump, opcode %s";
-inline constexpr std::string_view directiveDetail = "directive";
-inline constexpr std::string_view labelDetail = "code label, address %s";
-
-// Quick fixes.
-inline constexpr std::string_view fixFinalLineEnd = "Add the line end the last line lacks";
-inline constexpr std::string_view fixStackSegBlank = "Put a blank between !stackseg and its number";
-inline constexpr std::string_view fixReservationBlank = "Join \"?\" and its count: ?%s";
-inline constexpr std::string_view fixDataColon = "Drop the \":\" of the data name %s";
+constexpr std::string_view text(Text id, Language language) {
+  const Entry& entry = table[static_cast<std::size_t>(id)];
+  return language == Language::russian ? entry.russian : entry.english;
+}
 
 }  // namespace kelm::lsp_texts

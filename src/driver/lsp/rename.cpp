@@ -42,14 +42,17 @@ std::variant<Json, RenameRefused> renameAt(const Analysis& analysis, const TextL
                                            std::string_view newName) {
   const std::optional<LabelPlace> place = labelAt(analysis, lines.offsetOf(position));
   if (!place) {
-    return RenameRefused{std::string(lsp_texts::notALabel)};
+    return RenameRefused{
+        std::string(lsp_texts::text(lsp_texts::Text::notALabel, analysis.language))};
   }
   if (!isLabelName(newName)) {
-    return RenameRefused{fillIn(lsp_texts::badName, {newName})};
+    return RenameRefused{
+        fillIn(lsp_texts::text(lsp_texts::Text::badName, analysis.language), {newName})};
   }
   const std::string matched = matchedName(newName);
   if (matched != place->label->name && analysis.label(matched) != nullptr) {
-    return RenameRefused{fillIn(lsp_texts::nameTaken, {utf8FromCp866(matched)})};
+    return RenameRefused{fillIn(lsp_texts::text(lsp_texts::Text::nameTaken, analysis.language),
+                                {utf8FromCp866(matched)})};
   }
   Json edits = Json::array();
   for (const LabelPlace& other : placesOf(analysis, *place->label)) {

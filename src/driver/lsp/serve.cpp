@@ -23,16 +23,18 @@ bool isClientArgument(std::string_view argument) {
 
 }  // namespace
 
-int serve(const ReadInput& read, const WriteOutput& write, const WriteLog& log) {
+int serve(const ReadInput& read, const WriteOutput& write, const WriteLog& log,
+          check_texts::Language language) {
   bool written = true;
-  Server server([&](std::string_view content) { written = written && write(framed(content)); });
+  Server server([&](std::string_view content) { written = written && write(framed(content)); },
+                language);
   MessageReader reader(Server::kMaxMessageLength);
   std::vector<char> buffer(kReadSize);
   while (true) {
     const std::size_t count = read(buffer);
     if (count == 0) {
       if (reader.insideMessage()) {
-        log(lsp_texts::inputCut);
+        log(lsp_texts::text(lsp_texts::Text::inputCut, language));
       }
       return 1;
     }
@@ -54,18 +56,20 @@ int runLspProgram(int argc, char** argv) {
     static_cast<void>(std::fwrite(text.data(), 1, text.size(), stderr));
     static_cast<void>(std::fflush(stderr));
   };
+  check_texts::Language language = check_texts::Language::english;
   try {
+    language = check_texts::languageOf(userLanguage());
     prepareProcess();
     const std::vector<std::string> arguments = commandLineArguments(argc, argv);
     for (const std::string& argument : arguments) {
       if (!isClientArgument(argument)) {
-        writeError(lsp_texts::usage);
+        writeError(lsp_texts::text(lsp_texts::Text::usage, language));
         return 2;
       }
     }
-    return serve(readStandardInput, writeStandardOutput, writeError);
+    return serve(readStandardInput, writeStandardOutput, writeError, language);
   } catch (const std::bad_alloc&) {
-    writeError(lsp_texts::outOfMemory);
+    writeError(lsp_texts::text(lsp_texts::Text::outOfMemory, language));
     writeError("\n");
     return 1;
   }

@@ -5,6 +5,8 @@
 #include <span>
 #include <string_view>
 
+#include "driver/check_texts.h"
+
 namespace kelm::lsp {
 
 // Reads what input there is into the buffer, waiting for some; 0 at the end of the input.
@@ -17,8 +19,10 @@ using WriteLog = std::function<void(std::string_view text)>;
 // Runs the language server on a byte stream: frames the input, answers every message,
 // until an exit notification (status 0 after a shutdown request, 1 without), the end of the
 // input (1, with a word to the log when it ended inside a message) or an output that
-// cannot be written (1).
-int serve(const ReadInput& read, const WriteOutput& write, const WriteLog& log);
+// cannot be written (1). The texts are in `language` until the client's locale asks for
+// another.
+int serve(const ReadInput& read, const WriteOutput& write, const WriteLog& log,
+          check_texts::Language language = check_texts::Language::english);
 
 // The whole of kelm-lsp, as main() runs it, on standard input and output.
 int runLspProgram(int argc, char** argv);

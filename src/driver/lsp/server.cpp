@@ -54,7 +54,8 @@ Server::OpenDocument::OpenDocument(std::string text, std::int64_t version,
   complete(analysis, language);
 }
 
-Server::Server(Send send) : send_(std::move(send)) {}
+Server::Server(Send send, check_texts::Language language)
+    : send_(std::move(send)), language_(language) {}
 
 void Server::send(const Json& message) {
   send_(serialised(message));
@@ -66,11 +67,13 @@ void Server::receive(const Frame& frame) {
       receiveMessage(frame.content);
       return;
     case Frame::Kind::badHeader:
-      send(errorMessage(nullptr, error_code::invalidRequest, lsp_texts::badHeader));
+      send(errorMessage(nullptr, error_code::invalidRequest,
+                        lsp_texts::text(lsp_texts::Text::badHeader, language_)));
       return;
     case Frame::Kind::tooLarge:
       send(errorMessage(nullptr, error_code::invalidRequest,
-                        fillIn(lsp_texts::tooLarge, {std::to_string(kMaxMessageLength)})));
+                        fillIn(lsp_texts::text(lsp_texts::Text::tooLarge, language_),
+                               {std::to_string(kMaxMessageLength)})));
       return;
   }
 }
@@ -83,9 +86,11 @@ void Server::receiveMessage(std::string_view content) {
   switch (message.kind) {
     case Incoming::Kind::invalid:
       if (isJson(content)) {
-        send(errorMessage(message.id, error_code::invalidRequest, lsp_texts::invalidRequest));
+        send(errorMessage(message.id, error_code::invalidRequest,
+                          lsp_texts::text(lsp_texts::Text::invalidRequest, language_)));
       } else {
-        send(errorMessage(nullptr, error_code::parseError, lsp_texts::parseError));
+        send(errorMessage(nullptr, error_code::parseError,
+                          lsp_texts::text(lsp_texts::Text::parseError, language_)));
       }
       return;
     case Incoming::Kind::response:
@@ -101,11 +106,13 @@ void Server::receiveMessage(std::string_view content) {
 
 void Server::request(const Json& id, const std::string& method, const Json& params) {
   if (state_ == State::starting && method != "initialize") {
-    send(errorMessage(id, error_code::serverNotInitialized, lsp_texts::notInitialized));
+    send(errorMessage(id, error_code::serverNotInitialized,
+                      lsp_texts::text(lsp_texts::Text::notInitialized, language_)));
     return;
   }
   if (state_ == State::shuttingDown) {
-    send(errorMessage(id, error_code::invalidRequest, lsp_texts::shutDown));
+    send(errorMessage(id, error_code::invalidRequest,
+                      lsp_texts::text(lsp_texts::Text::shutDown, language_)));
     return;
   }
   try {
@@ -113,17 +120,21 @@ void Server::request(const Json& id, const std::string& method, const Json& para
   } catch (const RequestError& error) {
     send(errorMessage(id, error.code, error.message));
   } catch (const Json::exception& error) {
-    send(errorMessage(id, error_code::invalidParams,
-                      fillIn(lsp_texts::invalidParams, {error.what()})));
+    send(errorMessage(
+        id, error_code::invalidParams,
+        fillIn(lsp_texts::text(lsp_texts::Text::invalidParams, language_), {error.what()})));
   } catch (const std::bad_alloc&) {
-    send(errorMessage(id, error_code::internalError, lsp_texts::outOfMemory));
+    send(errorMessage(id, error_code::internalError,
+                      lsp_texts::text(lsp_texts::Text::outOfMemory, language_)));
   }
 }
 
 Json Server::answer(const std::string& method, const Json& params) {
   if (method == "initialize") {
     if (state_ != State::starting) {
-      throw RequestError{error_code::invalidRequest, std::string(lsp_texts::initializedTwice)};
+      throw RequestError{
+          error_code::invalidRequest,
+          std::string(lsp_texts::text(lsp_texts::Text::initializedTwice, language_))};
     }
     return initialize(params);
   }
@@ -144,7 +155,9 @@ Json Server::answer(const std::string& method, const Json& params) {
       {"textDocument/codeAction", DocumentRequest::codeAction}};
   const auto known = kDocumentRequests.find(method);
   if (known == kDocumentRequests.end()) {
-    throw RequestError{error_code::methodNotFound, fillIn(lsp_texts::unknownMethod, {method})};
+    throw RequestError{
+        error_code::methodNotFound,
+        fillIn(lsp_texts::text(lsp_texts::Text::unknownMethod, language_), {method})};
   }
   const OpenDocument& open = documentOf(params);
   const Analysis& analysis = open.analysis;
@@ -282,7 +295,8 @@ Server::OpenDocument& Server::documentOf(const Json& params) {
   const std::string& uri = uriOf(params);
   const auto found = documents_.find(uri);
   if (found == documents_.end()) {
-    throw RequestError{error_code::invalidParams, fillIn(lsp_texts::unknownDocument, {uri})};
+    throw RequestError{error_code::invalidParams,
+                       fillIn(lsp_texts::text(lsp_texts::Text::unknownDocument, language_), {uri})};
   }
   return *found->second;
 }

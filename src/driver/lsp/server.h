@@ -25,7 +25,9 @@ class Server {
   // The length of the longest message taken; longer ones are skipped with an error.
   static constexpr std::size_t kMaxMessageLength = 64u << 20;
 
-  explicit Server(Send send);
+  // The texts are in `language` (the environment's) until initialize names the client's
+  // locale.
+  explicit Server(Send send, check_texts::Language language = check_texts::Language::english);
 
   void receive(const Frame& frame);
   bool exited() const { return state_ == State::exited; }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 
 namespace kelm {
 
@@ -87,13 +88,30 @@ void removeTemporaryFile() {
   }
 }
 
+#ifdef NSIG
+static_assert(NSIG <= 128, "every signal has its place in a hold's record");
+#endif
+
 InterruptsHeld::InterruptsHeld() {
   const sigset_t held = endingSignals();
-  ::sigprocmask(SIG_BLOCK, &held, &previous_);
+  sigset_t previous;
+  ::sigprocmask(SIG_BLOCK, &held, &previous);
+  for (int signal = 1; signal < static_cast<int>(blocked_.size()); ++signal) {
+    if (sigismember(&held, signal) == 1 && sigismember(&previous, signal) == 0) {
+      blocked_.set(static_cast<std::size_t>(signal));
+    }
+  }
 }
 
 InterruptsHeld::~InterruptsHeld() {
-  ::sigprocmask(SIG_SETMASK, &previous_, nullptr);
+  sigset_t unblocked;
+  sigemptyset(&unblocked);
+  for (int signal = 1; signal < static_cast<int>(blocked_.size()); ++signal) {
+    if (blocked_.test(static_cast<std::size_t>(signal))) {
+      sigaddset(&unblocked, signal);
+    }
+  }
+  ::sigprocmask(SIG_UNBLOCK, &unblocked, nullptr);
 }
 
 }  // namespace kelm

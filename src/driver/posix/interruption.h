@@ -1,6 +1,6 @@
 #pragma once
 
-#include <csignal>
+#include "driver/interrupts_held.h"
 
 namespace kelm {
 
@@ -26,18 +26,5 @@ void removeOnInterrupt(const TemporaryFile* temporary);
 // Removes the temporary file named by removeOnInterrupt() now, if there is one: for a
 // process that ends at once, without running its destructors. Safe in a signal handler.
 void removeTemporaryFile();
-
-// Holds the ending signals back for its lifetime, so that a file and its record come into
-// being, or go, together; a signal that arrives meanwhile takes effect afterwards.
-class InterruptsHeld {
- public:
-  InterruptsHeld();
-  InterruptsHeld(const InterruptsHeld&) = delete;
-  InterruptsHeld& operator=(const InterruptsHeld&) = delete;
-  ~InterruptsHeld();
-
- private:
-  sigset_t previous_;
-};
 
 }  // namespace kelm

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "driver/interrupts_held.h"
+
 namespace kelm {
 
 // The exit status of a kelm.exe that Ctrl-C, Ctrl-Break, closing the console, a logoff or
@@ -13,15 +15,5 @@ inline constexpr UINT kInterruptedStatus = 0xC000013A;  // STATUS_CONTROL_C_EXIT
 // temporary file of the output being written goes as the process ends (it is marked to
 // be deleted when closed).
 void installInterruptHandler();
-
-// Holds the console's interruptions back for its lifetime, so that an output that takes
-// its name does so whole; an interruption that comes meanwhile takes effect afterwards.
-class InterruptsHeld {
- public:
-  InterruptsHeld();
-  InterruptsHeld(const InterruptsHeld&) = delete;
-  InterruptsHeld& operator=(const InterruptsHeld&) = delete;
-  ~InterruptsHeld();
-};
 
 }  // namespace kelm

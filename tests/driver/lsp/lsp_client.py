@@ -3,6 +3,7 @@ wine when asked), frames messages, and reads them back with a time limit, so tha
 that hangs fails the test instead of stopping it."""
 
 import json
+import os
 import queue
 import subprocess
 import threading
@@ -10,10 +11,19 @@ import threading
 TIMEOUT = 60  # seconds for any one message; only a hung server waits this long
 
 
+# The environment's language variables, which choose the server's texts until the client
+# names its locale: none, so that the server speaks English unless a test asks otherwise.
+LANGUAGE_VARIABLES = ("LC_ALL", "LC_MESSAGES", "LANG")
+
+
 class Client:
-    def __init__(self, command):
+    def __init__(self, command, language=None):
+        """`language`: the locale name the environment gives the server, or None."""
+        env = {k: v for k, v in os.environ.items() if k not in LANGUAGE_VARIABLES}
+        if language is not None:
+            env["LC_ALL"] = language
         self.process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                        stderr=subprocess.PIPE)
+                                        stderr=subprocess.PIPE, env=env)
         self.messages = queue.Queue()
         self.next_id = 0
         threading.Thread(target=self._read, daemon=True).start()

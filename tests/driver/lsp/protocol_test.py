@@ -265,6 +265,67 @@ class QuickFixTest(unittest.TestCase):
                 self.assertEqual(self.actions(text, line), [])
 
 
+class LanguageTest(unittest.TestCase):
+    """The editor's texts (hover, inlay hints, completion, quick fixes) in the language that
+    the client's locale asks for, or else the environment's."""
+    SOURCE = "!dataseg\nbuf ? 4\n!codeseg\nnext: mov ax,ia\njmp next\n"
+    # name, the environment's locale, the client's locale, Russian expected
+    CASES = [
+        ("neither", None, None, False),
+        ("client_russian", None, "ru", True),
+        ("environment_russian", "ru_RU.UTF-8", None, True),
+        ("client_english_over_a_russian_environment", "ru_RU.UTF-8", "en-US", False),
+        ("client_russian_over_an_english_environment", "en_US.UTF-8", "ru-RU", True),
+    ]
+    # What each request tells, in English and in Russian.
+    EXPECTED = {
+        "hover_jump": ("target address 0000h, lands on line 4",
+                       "адрес назначения 0000h, попадает на строку 4"),
+        "hover_statement": ("`mov ax,ia`: opcode 45h, operand 03h",
+                            "`mov ax,ia`: код операции 45h, операнд 03h"),
+        "completion": ("code label, address 0000h", "метка кода, адрес 0000h"),
+        "quick_fix": ("Join \"?\" and its count: ?4", "Слить «?» с его числом: ?4"),
+    }
+
+    def told(self, environment, locale):
+        client = Client(COMMAND, environment)
+        params = {"capabilities": {}}
+        if locale is not None:
+            params["locale"] = locale
+        client.request("initialize", params)
+        client.notify("initialized", {})
+        client.notify("textDocument/didOpen", {"textDocument": {
+            "uri": URI, "languageId": "kelm", "version": 1, "text": self.SOURCE}})
+        client.notification("textDocument/publishDiagnostics")
+        document = {"uri": URI}
+
+        def hover(line, character):
+            return client.request("textDocument/hover", {
+                "textDocument": document,
+                "position": position(line, character)})["result"]["contents"]["value"]
+
+        completion = client.request("textDocument/completion", {
+            "textDocument": document, "position": position(4, 4)})["result"]
+        fixes = client.request("textDocument/codeAction", {
+            "textDocument": document, "range": span(1, 0, 0),
+            "context": {"diagnostics": []}})["result"]
+        told = {"hover_jump": hover(4, 1), "hover_statement": hover(3, 8),
+                "completion": " ".join(item.get("detail", "") for item in completion["items"]
+                                       if item["label"] == "next"),
+                "quick_fix": " ".join(fix["title"] for fix in fixes)}
+        client.request("shutdown")
+        client.notify("exit")
+        self.assertEqual(client.wait(), 0)
+        return told
+
+    def test_the_texts_follow_the_locale(self):
+        for name, environment, locale, russian in self.CASES:
+            with self.subTest(name):
+                told = self.told(environment, locale)
+                for request, forms in self.EXPECTED.items():
+                    self.assertIn(forms[1 if russian else 0], told[request], request)
+
+
 class WarningTest(unittest.TestCase):
     SOURCE = "!codeseg\nstart: nop\nstart: ret\n"
 

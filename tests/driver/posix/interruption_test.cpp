@@ -193,3 +193,42 @@ TEST(InterruptionTest, WritePastTheFileSizeLimitIsAFailure) {
 
 }  // namespace
 }  // namespace kelm
+
+namespace kelm {
+namespace {
+
+bool isBlocked(int signal) {
+  sigset_t current;
+  ::sigprocmask(SIG_BLOCK, nullptr, &current);
+  return sigismember(&current, signal) == 1;
+}
+
+// A hold blocks the ending signals while it lives and gives back the mask it found: a signal
+// that was blocked before it, by the process or by an outer hold, stays blocked after it.
+TEST(InterruptsHeldTest, GivesBackTheMaskItFound) {
+  sigset_t saved;
+  ::sigprocmask(SIG_BLOCK, nullptr, &saved);
+  sigset_t usr2;
+  sigemptyset(&usr2);
+  sigaddset(&usr2, SIGUSR2);
+  ::sigprocmask(SIG_UNBLOCK, &usr2, nullptr);
+  {
+    const InterruptsHeld outer;
+    EXPECT_TRUE(isBlocked(SIGTERM));
+    {
+      const InterruptsHeld inner;
+      EXPECT_TRUE(isBlocked(SIGTERM));
+    }
+    EXPECT_TRUE(isBlocked(SIGTERM)) << "the inner hold's end unblocked the outer's signals";
+  }
+  EXPECT_FALSE(isBlocked(SIGTERM));
+
+  ::sigprocmask(SIG_BLOCK, &usr2, nullptr);
+  { const InterruptsHeld held; }
+  EXPECT_TRUE(isBlocked(SIGUSR2)) << "a signal blocked before the hold was unblocked";
+  EXPECT_FALSE(isBlocked(SIGTERM));
+  ::sigprocmask(SIG_SETMASK, &saved, nullptr);
+}
+
+}  // namespace
+}  // namespace kelm
