@@ -84,7 +84,10 @@ const language = new Compartment();
 
 // kelm-lsp's language server, beside kelm (see startKelm): the client is connected once
 // kelm is started; until then the editor's plugin waits.
-const connection = messageTransport((content) => toLanguageServer(content));
+const connection = messageTransport(
+  (content) => toLanguageServer(content),
+  () => languageCode,
+);
 const client = languageClient();
 
 function selectSourceLine(lineNumber) {
@@ -443,14 +446,19 @@ window
 // --- Assembling ----------------------------------------------------------------------------
 
 // kelm in a worker; where the browser allows none (a page opened from a file on disk), on
-// the page itself, from the same script. Gives the function that asks kelm, and the one that
-// gives the language server a message (its messages go to `onServerMessage`).
+// the page itself, from the same script. Gives the function that asks kelm, the one that
+// gives the language server a message (its messages go to `onServerMessage`), and the one
+// that has the next message go to a new server.
 function startKelm(onAnswer, onServerMessage) {
   try {
     const worker = new Worker("worker.js");
     worker.onmessage = ({ data }) =>
       data.lsp !== undefined ? onServerMessage(data.lsp) : onAnswer(data);
-    return [(request) => worker.postMessage(request), (lsp) => worker.postMessage({ lsp })];
+    return [
+      (request) => worker.postMessage(request),
+      (lsp) => worker.postMessage({ lsp }),
+      () => worker.postMessage({ lspRestart: true }),
+    ];
   } catch {
     let module = null;
     const loaded = new Promise((resolve, reject) => {
@@ -467,12 +475,18 @@ function startKelm(onAnswer, onServerMessage) {
     let server = null;
     // The server's messages come a moment later, as from a worker.
     const fromServer = (content) => setTimeout(() => onServerMessage(content));
+    // A message's content, or null for a new server.
     const toLanguageServer = (content) =>
       setTimeout(async () => {
         try {
           await loaded;
           module ??= window.createKelm();
-          server = languageServer(await module, server, fromServer);
+          const loadedModule = await module;
+          if (content === null) {
+            server = null;
+            return;
+          }
+          server = languageServer(loadedModule, server, fromServer);
           server.receive(content);
         } catch {
           // The client's request fails by its timeout; the next message loads kelm anew.
@@ -500,11 +514,11 @@ function startKelm(onAnswer, onServerMessage) {
         }
       });
     };
-    return [ask, toLanguageServer];
+    return [ask, toLanguageServer, () => toLanguageServer(null)];
   }
 }
 
-const [ask, toLanguageServer] = startKelm(onAnswer, connection.deliver);
+const [ask, toLanguageServer, restartLanguageServer] = startKelm(onAnswer, connection.deliver);
 client.connect(connection.transport);
 let timer = null;
 let inFlight = false;
@@ -740,6 +754,10 @@ element("language").addEventListener("change", (event) => {
   }
   applyLanguage();
   showResult();
+  // The language server tells its texts in the language it was started in.
+  client.disconnect();
+  restartLanguageServer();
+  client.connect(connection.transport);
   // The diagnostics are told in the language of the run.
   assembleNow();
   if (showingShared) {

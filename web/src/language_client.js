@@ -19,12 +19,20 @@ import DOMPurify from "dompurify";
 export const documentUri = "file:///playground/source.asm";
 
 // A transport for the client: `post` carries a message's content to the server; `deliver`
-// hands the content of one of the server's messages to the client.
-export function messageTransport(post) {
+// hands the content of one of the server's messages to the client. The initialize request
+// gets the interface's language, `locale()`, which the server's texts follow.
+export function messageTransport(post, locale) {
   const handlers = new Set();
   return {
     transport: {
-      send: post,
+      send(content) {
+        if (/^\{[^{]*"method":"initialize"/.test(content)) {
+          const message = JSON.parse(content);
+          message.params.locale = locale();
+          content = JSON.stringify(message);
+        }
+        post(content);
+      },
       subscribe: (handler) => handlers.add(handler),
       unsubscribe: (handler) => handlers.delete(handler),
     },

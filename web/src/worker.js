@@ -2,7 +2,7 @@
 // itself (kelm_web.js, beside this script). The second answer to a run is made once the
 // first is sent, unless a new request comes first. A message {lsp} holds a message of the
 // editor's client for kelm-lsp's language server, which the module holds as well; the
-// server's messages come back as {lsp}.
+// server's messages come back as {lsp}. After {lspRestart}, a new server takes the messages.
 
 import { answer, languageServer, transferables } from "./kelm_requests.js";
 
@@ -27,10 +27,16 @@ function reply(id, work, failure) {
 }
 
 self.onmessage = async ({ data: request }) => {
-  if (request.lsp !== undefined) {
+  if (request.lsp !== undefined || request.lspRestart) {
     try {
       kelm ??= self.createKelm();
-      server = languageServer(await kelm, server, (content) => self.postMessage({ lsp: content }));
+      const module = await kelm;
+      // After the messages before it, as they wait for the module too.
+      if (request.lspRestart) {
+        server = null;
+        return;
+      }
+      server = languageServer(module, server, (content) => self.postMessage({ lsp: content }));
       server.receive(request.lsp);
     } catch {
       // The client's request fails by its timeout; the next message loads the module anew.

@@ -966,6 +966,13 @@ if (fix) {
   );
 }
 await served.keyboard.press("Escape");
+// The server's texts follow the interface's language, switched either way.
+await served.selectOption("#language", "ru");
+const russianHover = await hoverText(served, 6, "jne");
+check("in Russian, the hover is Russian", russianHover.includes("адрес в коде 0002h, байты C2 00"), JSON.stringify(russianHover));
+await served.selectOption("#language", "en");
+const englishHover = await hoverText(served, 6, "jne");
+check("back in English, the hover is English", englishHover.includes("code address 0002h, bytes C2 00"), JSON.stringify(englishHover));
 await serverContext.close();
 
 // Opened from a file on disk: a browser gives such a page no worker; kelm runs on the page.
