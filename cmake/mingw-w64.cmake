@@ -22,9 +22,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 # Windows executables of the build (the unit tests) run under wine's 64-bit loader, which
-# Debian does not put on PATH.
+# Debian does not put on PATH, through wine-run: a test that wine failed to start is started
+# once more, and no other.
 find_program(KELM_WINE64 NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
 find_program(KELM_WINE64 NAMES wine64)
 if(KELM_WINE64)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${KELM_WINE64})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run --prints ${KELM_WINE64})
 endif()
