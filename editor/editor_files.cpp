@@ -295,41 +295,113 @@ std::string grammar() {
 
 // ---- Vim ---------------------------------------------------------------------------------
 
+// An operand text as a Vim pattern: blanks may stand beside its comma.
+std::string vimOperandPattern(std::string_view operands) {
+  std::string pattern;
+  for (const char c : operands) {
+    if (c == ',') {
+      pattern += "[ \\t]*,[ \\t]*";
+    } else if (c == '[' || c == ']') {
+      pattern += '\\';
+      pattern += c;
+    } else {
+      pattern += c;
+    }
+  }
+  return pattern;
+}
+
+// Vim's syntax follows the TextMate grammar: the sections are regions, the lines outside
+// them and the statements, numbers and definitions that kelm refuses are errors. Where two
+// items start at one place, the one defined later wins: the errors come first.
 std::string vimSyntax() {
+  // A statement begins a line, or follows a blank or its label's colon, and ends at a
+  // comment or at the end of its line.
+  const std::string statementStart = "\\%(^\\|[ \\t:]\\)\\@<=";
+  const std::string statementEnd = "\\ze[ \\t]*\\%(;\\|$\\)";
+  // A number item: at the start of a line, or behind a blank or the ? of a reservation.
+  const std::string item = "\\%(^\\|[ \\t?]\\)\\@<=";
   std::vector<std::string> mnemonics;
   for (const Operation& operation : operations()) {
     mnemonics.emplace_back(operation.name);
   }
-  std::vector<std::string> directives;
-  for (const std::string_view directive : kSectionDirectives) {
-    directives.emplace_back(directive);
-  }
-  // A number item: at the start of a line, or behind a blank or the ? of a reservation.
-  const std::string item = "\\%(^\\|[ \\t?]\\)\\@<=[-+]\\=";
+  const auto sectionStart = [](std::string_view directive) {
+    return "\"^\\s*!" + std::string(directive) + "\\ze\\s*\\%(;\\|$\\)\"";
+  };
+  const auto sectionEnd = [](std::string_view endedBy) {
+    return "\"^\\ze\\s*!\\%(" + std::string(endedBy) + "\\)\\s*\\%(;\\|$\\)\"";
+  };
+
   std::ostringstream out;
   out << "\" Vim syntax file for the language of the kelm cross-assembler.\n"
       << "\" " << kGenerated << ".\n"
       << "if exists('b:current_syntax')\n  finish\nendif\n\n"
       << "syntax case ignore\n"
-      << "syntax keyword kelmMnemonic " << joined(mnemonics, " ") << "\n"
-      << "syntax keyword kelmJump " << joined(jumpMnemonics(), " ") << "\n"
-      << "syntax keyword kelmRegister " << joined(registers(), " ") << "\n"
-      << "syntax match kelmNumber \"" << item << "[0-9]\\+\\%([^ \\t;]\\)\\@!\"\n"
-      << "syntax match kelmNumber \"" << item << "\\%(0x\\)\\=[0-9a-f]*h[^ \\t;]*\"\n"
-      << "syntax match kelmNumber \"" << item << "[0-7]*o[^ \\t;]*\"\n"
-      << "syntax match kelmNumber \"" << item << "[01]*n[^ \\t;]*\"\n"
-      << "syntax match kelmLabel \"^\\s*[^;: \\t][^;:]*\\ze\\s*:\"\n"
-      << "syntax match kelmDirective \"^\\s*!\\%(" << joined(directives, "\\|")
-      << "\\)\\s*\\%(;\\|$\\)\\@=\"\n"
-      << "syntax match kelmDirective \"!" << kStackDirective << "\"\n"
+      << "syntax sync fromstart\n\n"
+      << "\" Outside the sections, a line other than the stack directive's is an error.\n"
+      << "syntax match kelmError \"^[ \\t]*[^ \\t;][^;]\\{-}" << statementEnd << "\"\n"
+      << "syntax region kelmDataSection matchgroup=kelmDirective start=" << sectionStart("dataseg")
+      << " end=" << sectionEnd("codeseg\\|endseg")
+      << " contains=kelmComment,kelmBadNumber,kelmNumber,kelmReservation,kelmDataLabel\n"
+      << "syntax region kelmCodeSection matchgroup=kelmDirective start=" << sectionStart("codeseg")
+      << " end=" << sectionEnd("dataseg\\|endseg")
+      << " contains=kelmComment,kelmBadStatement,kelmLabel,kelmJump,kelmStatement\n"
+      << "\" The lines after the end directive are not read.\n"
+      << "syntax region kelmUnread matchgroup=kelmDirective start=" << sectionStart("endseg")
+      << " end=\"\\%$\"\n\n"
+      << "\" A data line: its name, then items separated by blanks.\n"
+      << "syntax match kelmBadNumber \"" << item << "[^ \\t;]\\+\" contained\n"
+      << "syntax match kelmNumber \"" << item << "[-+]\\=[0-9]\\+\\%([^ \\t;]\\)\\@!\" contained\n"
+      << "syntax match kelmNumber \"" << item
+      << "[-+]\\=\\%(0x\\)\\=[0-9a-f]*h[^ \\t;]*\" contained\n"
+      << "syntax match kelmNumber \"" << item << "[-+]\\=[0-7]*o[^ \\t;]*\" contained\n"
+      << "syntax match kelmNumber \"" << item << "[-+]\\=[01]*n[^ \\t;]*\" contained\n"
+      << "syntax match kelmReservation \"\\%(^\\|[ \\t]\\)\\@<=?\" contained\n"
+      << "syntax match kelmDataLabel \"^\\s*[^ \\t;]\\+\" contained\n"
+      << "\" The stack directive outside the sections, and the number behind it.\n"
+      << "syntax match kelmStackLine \"^[ \\t]*!" << kStackDirective
+      << "\\%([ \\t]\\+[^ \\t;]\\+\\)\\=\" transparent"
+      << " contains=kelmDirective,kelmBadNumber,kelmNumber\n"
+      << "syntax match kelmDirective \"!" << kStackDirective << "\" contained\n"
+      << "\n"
+      << "\" A code line: a label, then a jump or a statement with the operands the instruction "
+         "table gives it.\n"
+      << "syntax match kelmBadStatement \"" << statementStart << "[^ \\t;:][^;]\\{-}"
+      << statementEnd << "\" contained\n"
+      << "syntax match kelmLabel \"^\\s*[^;: \\t][^;:]*\\ze\\s*:\" contained\n"
+      << "syntax match kelmJump \"" << statementStart << "\\%(" << joined(jumpMnemonics(), "\\|")
+      << "\\)\\ze[ \\t]\" contained nextgroup=kelmJumpTarget skipwhite\n"
+      << "syntax match kelmJumpTarget \"[^ \\t;][^;]\\{-}" << statementEnd << "\" contained\n";
+  for (const Operation& operation : operations()) {
+    std::vector<std::string> alternatives;
+    for (const std::string_view operands : operation.operands) {
+      if (!operands.empty()) {
+        alternatives.push_back(vimOperandPattern(operands));
+      }
+    }
+    out << "syntax match kelmStatement \"" << statementStart << operation.name;
+    if (!alternatives.empty()) {
+      out << "[ \\t]\\+\\%(" << joined(alternatives, "\\|") << "\\)";
+    }
+    out << statementEnd << "\" contained transparent contains=kelmMnemonic,kelmRegister\n";
+  }
+  out << "syntax keyword kelmMnemonic " << joined(mnemonics, " ") << " contained\n"
+      << "syntax keyword kelmRegister " << joined(registers(), " ") << " contained\n\n"
       << "syntax match kelmComment \";.*$\"\n\n"
       << "highlight default link kelmComment Comment\n"
+      << "highlight default link kelmUnread Comment\n"
       << "highlight default link kelmDirective PreProc\n"
       << "highlight default link kelmMnemonic Statement\n"
       << "highlight default link kelmJump Conditional\n"
       << "highlight default link kelmRegister Identifier\n"
       << "highlight default link kelmLabel Label\n"
-      << "highlight default link kelmNumber Number\n\n"
+      << "highlight default link kelmDataLabel Label\n"
+      << "highlight default link kelmJumpTarget Label\n"
+      << "highlight default link kelmNumber Number\n"
+      << "highlight default link kelmReservation Operator\n"
+      << "highlight default link kelmError Error\n"
+      << "highlight default link kelmBadNumber kelmError\n"
+      << "highlight default link kelmBadStatement kelmError\n\n"
       << "let b:current_syntax = 'kelm'\n";
   return out.str();
 }

@@ -5,24 +5,73 @@ if exists('b:current_syntax')
 endif
 
 syntax case ignore
-syntax keyword kelmMnemonic nop ret mov or xor shl shr not neg inc dec add adc sub mul div cmp ld uld call and push pop
-syntax keyword kelmJump jmpa jmp jne jnc je jc ja jb
-syntax keyword kelmRegister ah al ax bh bl bx fh fl fx ia ib ic id ie if ih ik
-syntax match kelmNumber "\%(^\|[ \t?]\)\@<=[-+]\=[0-9]\+\%([^ \t;]\)\@!"
-syntax match kelmNumber "\%(^\|[ \t?]\)\@<=[-+]\=\%(0x\)\=[0-9a-f]*h[^ \t;]*"
-syntax match kelmNumber "\%(^\|[ \t?]\)\@<=[-+]\=[0-7]*o[^ \t;]*"
-syntax match kelmNumber "\%(^\|[ \t?]\)\@<=[-+]\=[01]*n[^ \t;]*"
-syntax match kelmLabel "^\s*[^;: \t][^;:]*\ze\s*:"
-syntax match kelmDirective "^\s*!\%(dataseg\|codeseg\|endseg\)\s*\%(;\|$\)\@="
-syntax match kelmDirective "!stackseg"
+syntax sync fromstart
+
+" Outside the sections, a line other than the stack directive's is an error.
+syntax match kelmError "^[ \t]*[^ \t;][^;]\{-}\ze[ \t]*\%(;\|$\)"
+syntax region kelmDataSection matchgroup=kelmDirective start="^\s*!dataseg\ze\s*\%(;\|$\)" end="^\ze\s*!\%(codeseg\|endseg\)\s*\%(;\|$\)" contains=kelmComment,kelmBadNumber,kelmNumber,kelmReservation,kelmDataLabel
+syntax region kelmCodeSection matchgroup=kelmDirective start="^\s*!codeseg\ze\s*\%(;\|$\)" end="^\ze\s*!\%(dataseg\|endseg\)\s*\%(;\|$\)" contains=kelmComment,kelmBadStatement,kelmLabel,kelmJump,kelmStatement
+" The lines after the end directive are not read.
+syntax region kelmUnread matchgroup=kelmDirective start="^\s*!endseg\ze\s*\%(;\|$\)" end="\%$"
+
+" A data line: its name, then items separated by blanks.
+syntax match kelmBadNumber "\%(^\|[ \t?]\)\@<=[^ \t;]\+" contained
+syntax match kelmNumber "\%(^\|[ \t?]\)\@<=[-+]\=[0-9]\+\%([^ \t;]\)\@!" contained
+syntax match kelmNumber "\%(^\|[ \t?]\)\@<=[-+]\=\%(0x\)\=[0-9a-f]*h[^ \t;]*" contained
+syntax match kelmNumber "\%(^\|[ \t?]\)\@<=[-+]\=[0-7]*o[^ \t;]*" contained
+syntax match kelmNumber "\%(^\|[ \t?]\)\@<=[-+]\=[01]*n[^ \t;]*" contained
+syntax match kelmReservation "\%(^\|[ \t]\)\@<=?" contained
+syntax match kelmDataLabel "^\s*[^ \t;]\+" contained
+" The stack directive outside the sections, and the number behind it.
+syntax match kelmStackLine "^[ \t]*!stackseg\%([ \t]\+[^ \t;]\+\)\=" transparent contains=kelmDirective,kelmBadNumber,kelmNumber
+syntax match kelmDirective "!stackseg" contained
+
+" A code line: a label, then a jump or a statement with the operands the instruction table gives it.
+syntax match kelmBadStatement "\%(^\|[ \t:]\)\@<=[^ \t;:][^;]\{-}\ze[ \t]*\%(;\|$\)" contained
+syntax match kelmLabel "^\s*[^;: \t][^;:]*\ze\s*:" contained
+syntax match kelmJump "\%(^\|[ \t:]\)\@<=\%(jmpa\|jmp\|jne\|jnc\|je\|jc\|ja\|jb\)\ze[ \t]" contained nextgroup=kelmJumpTarget skipwhite
+syntax match kelmJumpTarget "[^ \t;][^;]\{-}\ze[ \t]*\%(;\|$\)" contained
+syntax match kelmStatement "\%(^\|[ \t:]\)\@<=nop\ze[ \t]*\%(;\|$\)" contained transparent contains=kelmMnemonic,kelmRegister
+syntax match kelmStatement "\%(^\|[ \t:]\)\@<=ret\ze[ \t]*\%(;\|$\)" contained transparent contains=kelmMnemonic,kelmRegister
+syntax match kelmStatement "\%(^\|[ \t:]\)\@<=mov[ \t]\+\%(fh[ \t]*,[ \t]*fl\|fl[ \t]*,[ \t]*fh\|ah[ \t]*,[ \t]*al\|al[ \t]*,[ \t]*ah\|bh[ \t]*,[ \t]*bl\|bl[ \t]*,[ \t]*bh\|fh[ \t]*,[ \t]*al\|fh[ \t]*,[ \t]*ah\|fh[ \t]*,[ \t]*bl\|fh[ \t]*,[ \t]*bh\|fl[ \t]*,[ \t]*al\|fl[ \t]*,[ \t]*ah\|fl[ \t]*,[ \t]*bl\|fl[ \t]*,[ \t]*bh\|al[ \t]*,[ \t]*fl\|al[ \t]*,[ \t]*fh\|al[ \t]*,[ \t]*bl\|al[ \t]*,[ \t]*bh\|ah[ \t]*,[ \t]*fl\|ah[ \t]*,[ \t]*fh\|ah[ \t]*,[ \t]*bl\|ah[ \t]*,[ \t]*bh\|bl[ \t]*,[ \t]*fl\|bl[ \t]*,[ \t]*fh\|bl[ \t]*,[ \t]*al\|bl[ \t]*,[ \t]*ah\|bh[ \t]*,[ \t]*al\|bh[ \t]*,[ \t]*ah\|bh[ \t]*,[ \t]*fl\|bh[ \t]*,[ \t]*fh\|fx[ \t]*,[ \t]*ax\|ax[ \t]*,[ \t]*fx\|fx[ \t]*,[ \t]*bx\|bx[ \t]*,[ \t]*fx\|ax[ \t]*,[ \t]*bx\|bx[ \t]*,[ \t]*ax\|ax[ \t]*,[ \t]*ia\|ax[ \t]*,[ \t]*ib\|ax[ \t]*,[ \t]*ic\|ax[ \t]*,[ \t]*id\|ax[ \t]*,[ \t]*ie\|ax[ \t]*,[ \t]*if\|ax[ \t]*,[ \t]*ih\|ax[ \t]*,[ \t]*ik\|bx[ \t]*,[ \t]*ia\|bx[ \t]*,[ \t]*ib\|bx[ \t]*,[ \t]*ic\|bx[ \t]*,[ \t]*id\|bx[ \t]*,[ \t]*ie\|bx[ \t]*,[ \t]*if\|bx[ \t]*,[ \t]*ih\|bx[ \t]*,[ \t]*ik\|ia[ \t]*,[ \t]*ax\|ia[ \t]*,[ \t]*bx\|ib[ \t]*,[ \t]*ax\|ib[ \t]*,[ \t]*bx\|ic[ \t]*,[ \t]*ax\|ic[ \t]*,[ \t]*bx\|id[ \t]*,[ \t]*ax\|id[ \t]*,[ \t]*bx\|ie[ \t]*,[ \t]*ax\|ie[ \t]*,[ \t]*bx\|if[ \t]*,[ \t]*ax\|if[ \t]*,[ \t]*bx\|ih[ \t]*,[ \t]*ax\|ih[ \t]*,[ \t]*bx\|ik[ \t]*,[ \t]*ax\|ik[ \t]*,[ \t]*bx\|fx[ \t]*,[ \t]*\[bx\]\|fx[ \t]*,[ \t]*\[ax\]\|\[bx\][ \t]*,[ \t]*fx\|\[ax\][ \t]*,[ \t]*fx\|\[bx\][ \t]*,[ \t]*ax\|\[ax\][ \t]*,[ \t]*bx\|ax[ \t]*,[ \t]*\[bx\]\|bx[ \t]*,[ \t]*\[ax\]\)\ze[ \t]*\%(;\|$\)" contained transparent contains=kelmMnemonic,kelmRegister
+syntax match kelmStatement "\%(^\|[ \t:]\)\@<=or[ \t]\+\%(fx[ \t]*,[ \t]*ax\|ax[ \t]*,[ \t]*fx\|fx[ \t]*,[ \t]*bx\|bx[ \t]*,[ \t]*fx\|ax[ \t]*,[ \t]*bx\|bx[ \t]*,[ \t]*ax\|al[ \t]*,[ \t]*bl\|bl[ \t]*,[ \t]*al\|ah[ \t]*,[ \t]*al\|bh[ \t]*,[ \t]*bl\|al[ \t]*,[ \t]*ah\|bl[ \t]*,[ \t]*bh\|bh[ \t]*,[ \t]*al\|bh[ \t]*,[ \t]*ah\|ah[ \t]*,[ \t]*bl\|ah[ \t]*,[ \t]*bh\|fl[ \t]*,[ \t]*al\|fh[ \t]*,[ \t]*ah\|fl[ \t]*,[ \t]*bl\|fl[ \t]*,[ \t]*bh\)\ze[ \t]*\%(;\|$\)" contained transparent contains=kelmMnemonic,kelmRegister
+syntax match kelmStatement "\%(^\|[ \t:]\)\@<=xor[ \t]\+\%(ax[ \t]*,[ \t]*bx\|bx[ \t]*,[ \t]*ax\|fx[ \t]*,[ \t]*ax\|ax[ \t]*,[ \t]*fx\|al[ \t]*,[ \t]*bl\|bl[ \t]*,[ \t]*al\)\ze[ \t]*\%(;\|$\)" contained transparent contains=kelmMnemonic,kelmRegister
+syntax match kelmStatement "\%(^\|[ \t:]\)\@<=shl[ \t]\+\%(ax\|bx\|fx\)\ze[ \t]*\%(;\|$\)" contained transparent contains=kelmMnemonic,kelmRegister
+syntax match kelmStatement "\%(^\|[ \t:]\)\@<=shr[ \t]\+\%(ax\|bx\|fx\)\ze[ \t]*\%(;\|$\)" contained transparent contains=kelmMnemonic,kelmRegister
+syntax match kelmStatement "\%(^\|[ \t:]\)\@<=not[ \t]\+\%(al\|ah\|bl\|bh\|fl\|fh\|ax\|bx\|fx\)\ze[ \t]*\%(;\|$\)" contained transparent contains=kelmMnemonic,kelmRegister
+syntax match kelmStatement "\%(^\|[ \t:]\)\@<=neg[ \t]\+\%(al\|ah\|bl\|bh\|fl\|fh\|ax\|bx\|fx\)\ze[ \t]*\%(;\|$\)" contained transparent contains=kelmMnemonic,kelmRegister
+syntax match kelmStatement "\%(^\|[ \t:]\)\@<=inc[ \t]\+\%(ia\|ib\|ic\|id\|ie\|if\|ih\|ik\)\ze[ \t]*\%(;\|$\)" contained transparent contains=kelmMnemonic,kelmRegister
+syntax match kelmStatement "\%(^\|[ \t:]\)\@<=dec[ \t]\+\%(ia\|ib\|ic\|id\|ie\|if\|ih\|ik\)\ze[ \t]*\%(;\|$\)" contained transparent contains=kelmMnemonic,kelmRegister
+syntax match kelmStatement "\%(^\|[ \t:]\)\@<=add[ \t]\+\%(fx[ \t]*,[ \t]*ax\|fh[ \t]*,[ \t]*fl\|fl[ \t]*,[ \t]*al\|fl[ \t]*,[ \t]*bl\|fx[ \t]*,[ \t]*bx\|fl[ \t]*,[ \t]*ah\|fl[ \t]*,[ \t]*bh\)\ze[ \t]*\%(;\|$\)" contained transparent contains=kelmMnemonic,kelmRegister
+syntax match kelmStatement "\%(^\|[ \t:]\)\@<=adc[ \t]\+\%(fx[ \t]*,[ \t]*ax\|fh[ \t]*,[ \t]*fl\|fl[ \t]*,[ \t]*al\|fl[ \t]*,[ \t]*bl\|fx[ \t]*,[ \t]*bx\|fl[ \t]*,[ \t]*ah\|fl[ \t]*,[ \t]*bh\)\ze[ \t]*\%(;\|$\)" contained transparent contains=kelmMnemonic,kelmRegister
+syntax match kelmStatement "\%(^\|[ \t:]\)\@<=sub[ \t]\+\%(fx[ \t]*,[ \t]*ax\|fh[ \t]*,[ \t]*fl\|fl[ \t]*,[ \t]*al\|fl[ \t]*,[ \t]*bl\|fx[ \t]*,[ \t]*bx\|fl[ \t]*,[ \t]*ah\|fl[ \t]*,[ \t]*bh\|ax[ \t]*,[ \t]*fx\|fl[ \t]*,[ \t]*fh\|al[ \t]*,[ \t]*fl\|bl[ \t]*,[ \t]*fl\|bx[ \t]*,[ \t]*fx\|ah[ \t]*,[ \t]*al\|bh[ \t]*,[ \t]*al\)\ze[ \t]*\%(;\|$\)" contained transparent contains=kelmMnemonic,kelmRegister
+syntax match kelmStatement "\%(^\|[ \t:]\)\@<=mul[ \t]\+\%(fx[ \t]*,[ \t]*ax\|fh[ \t]*,[ \t]*fl\|fl[ \t]*,[ \t]*al\|fl[ \t]*,[ \t]*bl\|fx[ \t]*,[ \t]*bx\|fl[ \t]*,[ \t]*ah\|fl[ \t]*,[ \t]*bh\|ax[ \t]*,[ \t]*fx\|fl[ \t]*,[ \t]*fh\|al[ \t]*,[ \t]*fl\|bl[ \t]*,[ \t]*fl\|bx[ \t]*,[ \t]*fx\|ah[ \t]*,[ \t]*al\|bh[ \t]*,[ \t]*al\)\ze[ \t]*\%(;\|$\)" contained transparent contains=kelmMnemonic,kelmRegister
+syntax match kelmStatement "\%(^\|[ \t:]\)\@<=div[ \t]\+\%(fx[ \t]*,[ \t]*ax\|fh[ \t]*,[ \t]*fl\|fl[ \t]*,[ \t]*al\|fl[ \t]*,[ \t]*bl\|fx[ \t]*,[ \t]*bx\|fl[ \t]*,[ \t]*ah\|fl[ \t]*,[ \t]*bh\|ax[ \t]*,[ \t]*fx\|fl[ \t]*,[ \t]*fh\|al[ \t]*,[ \t]*fl\|bl[ \t]*,[ \t]*fl\|bx[ \t]*,[ \t]*fx\|ah[ \t]*,[ \t]*al\|bh[ \t]*,[ \t]*al\)\ze[ \t]*\%(;\|$\)" contained transparent contains=kelmMnemonic,kelmRegister
+syntax match kelmStatement "\%(^\|[ \t:]\)\@<=cmp[ \t]\+\%(fl[ \t]*,[ \t]*al\|fh[ \t]*,[ \t]*al\|al[ \t]*,[ \t]*bl\|ah[ \t]*,[ \t]*bh\|bl[ \t]*,[ \t]*al\|bh[ \t]*,[ \t]*ah\|fl[ \t]*,[ \t]*bl\)\ze[ \t]*\%(;\|$\)" contained transparent contains=kelmMnemonic,kelmRegister
+syntax match kelmStatement "\%(^\|[ \t:]\)\@<=ld[ \t]\+\%(al\|ah\|bl\|bh\|fl\|fh\)\ze[ \t]*\%(;\|$\)" contained transparent contains=kelmMnemonic,kelmRegister
+syntax match kelmStatement "\%(^\|[ \t:]\)\@<=uld[ \t]\+\%(al\|ah\|bl\|bh\|fl\|fh\)\ze[ \t]*\%(;\|$\)" contained transparent contains=kelmMnemonic,kelmRegister
+syntax match kelmStatement "\%(^\|[ \t:]\)\@<=call[ \t]\+\%(ia\)\ze[ \t]*\%(;\|$\)" contained transparent contains=kelmMnemonic,kelmRegister
+syntax match kelmStatement "\%(^\|[ \t:]\)\@<=and[ \t]\+\%(ax[ \t]*,[ \t]*bx\|bx[ \t]*,[ \t]*ax\|al[ \t]*,[ \t]*ah\|ah[ \t]*,[ \t]*al\|bl[ \t]*,[ \t]*bh\|bh[ \t]*,[ \t]*bl\|fl[ \t]*,[ \t]*fh\|fh[ \t]*,[ \t]*fl\|fx[ \t]*,[ \t]*bx\|fx[ \t]*,[ \t]*ax\|ax[ \t]*,[ \t]*fx\|bx[ \t]*,[ \t]*fx\)\ze[ \t]*\%(;\|$\)" contained transparent contains=kelmMnemonic,kelmRegister
+syntax match kelmStatement "\%(^\|[ \t:]\)\@<=push[ \t]\+\%(ax\|bx\|fx\|ia\|if\)\ze[ \t]*\%(;\|$\)" contained transparent contains=kelmMnemonic,kelmRegister
+syntax match kelmStatement "\%(^\|[ \t:]\)\@<=pop[ \t]\+\%(ax\|bx\|fx\|ia\|if\)\ze[ \t]*\%(;\|$\)" contained transparent contains=kelmMnemonic,kelmRegister
+syntax keyword kelmMnemonic nop ret mov or xor shl shr not neg inc dec add adc sub mul div cmp ld uld call and push pop contained
+syntax keyword kelmRegister ah al ax bh bl bx fh fl fx ia ib ic id ie if ih ik contained
+
 syntax match kelmComment ";.*$"
 
 highlight default link kelmComment Comment
+highlight default link kelmUnread Comment
 highlight default link kelmDirective PreProc
 highlight default link kelmMnemonic Statement
 highlight default link kelmJump Conditional
 highlight default link kelmRegister Identifier
 highlight default link kelmLabel Label
+highlight default link kelmDataLabel Label
+highlight default link kelmJumpTarget Label
 highlight default link kelmNumber Number
+highlight default link kelmReservation Operator
+highlight default link kelmError Error
+highlight default link kelmBadNumber kelmError
+highlight default link kelmBadStatement kelmError
 
 let b:current_syntax = 'kelm'
