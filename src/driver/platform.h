@@ -98,4 +98,13 @@ void prepareProcess();
 // A file name as the console message shows it, in code page 866.
 std::string consoleName(std::string_view name);
 
+// The standard streams that text for a person goes to.
+enum class TextStream { output, error };
+
+// Writes UTF-8 text for a person (line ends as "\n"), such as kelm-check's, to a standard
+// stream: to a Windows console as wide text, which reads correctly whatever the console's
+// code page; anywhere else (a POSIX terminal, a file, a pipe) as its UTF-8 bytes, with the
+// system's line ends. False when it could not be written whole.
+[[nodiscard]] bool writeUtf8Text(TextStream stream, std::string_view text);
+
 }  // namespace kelm

@@ -29,4 +29,9 @@ std::string consoleName(std::string_view name) {
   return std::string(name);
 }
 
+bool writeUtf8Text(TextStream stream, std::string_view text) {
+  std::FILE* const file = stream == TextStream::error ? stderr : stdout;
+  return std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
+}
+
 }  // namespace kelm
