@@ -328,9 +328,11 @@ std::string vimSyntax() {
   const auto sectionStart = [](std::string_view directive) {
     return "\"^\\s*!" + std::string(directive) + "\\ze\\s*\\%(;\\|$\\)\"";
   };
-  const auto sectionEnd = [](std::string_view endedBy) {
-    return "\"^\\ze\\s*!\\%(" + std::string(endedBy) + "\\)\\s*\\%(;\\|$\\)\"";
+  const auto sectionEnd = [](std::string_view first, std::string_view second) {
+    return "\"^\\ze\\s*!\\%(" + std::string(first) + "\\|" + std::string(second) +
+           "\\)\\s*\\%(;\\|$\\)\"";
   };
+  const auto [dataseg, codeseg, endseg] = kSectionDirectives;
 
   std::ostringstream out;
   out << "\" Vim syntax file for the language of the kelm cross-assembler.\n"
@@ -340,14 +342,14 @@ std::string vimSyntax() {
       << "syntax sync fromstart\n\n"
       << "\" Outside the sections, a line other than the stack directive's is an error.\n"
       << "syntax match kelmError \"^[ \\t]*[^ \\t;][^;]\\{-}" << statementEnd << "\"\n"
-      << "syntax region kelmDataSection matchgroup=kelmDirective start=" << sectionStart("dataseg")
-      << " end=" << sectionEnd("codeseg\\|endseg")
+      << "syntax region kelmDataSection matchgroup=kelmDirective start=" << sectionStart(dataseg)
+      << " end=" << sectionEnd(codeseg, endseg)
       << " contains=kelmComment,kelmBadNumber,kelmNumber,kelmReservation,kelmDataLabel\n"
-      << "syntax region kelmCodeSection matchgroup=kelmDirective start=" << sectionStart("codeseg")
-      << " end=" << sectionEnd("dataseg\\|endseg")
+      << "syntax region kelmCodeSection matchgroup=kelmDirective start=" << sectionStart(codeseg)
+      << " end=" << sectionEnd(dataseg, endseg)
       << " contains=kelmComment,kelmBadStatement,kelmLabel,kelmJump,kelmStatement\n"
       << "\" The lines after the end directive are not read.\n"
-      << "syntax region kelmUnread matchgroup=kelmDirective start=" << sectionStart("endseg")
+      << "syntax region kelmUnread matchgroup=kelmDirective start=" << sectionStart(endseg)
       << " end=\"\\%$\"\n\n"
       << "\" A data line: its name, then items separated by blanks.\n"
       << "syntax match kelmBadNumber \"" << item << "[^ \\t;]\\+\" contained\n"
