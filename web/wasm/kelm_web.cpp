@@ -18,7 +18,7 @@
 
 #include "driver/command_line.h"
 #include "driver/run.h"
-#include "translate/instruction_tables.h"
+#include "translate/instruction_views.h"
 
 namespace kelm::web {
 
@@ -143,19 +143,10 @@ val assemble(const std::string& sourceName, const val& source, bool listing, con
   return result;
 }
 
-// The statements kelm knows, one a line: every instruction's complete text, then every jump
-// mnemonic. The page colours its mnemonics and registers from these.
+// The statements kelm knows, one a line (see instruction_views.h). The page colours its
+// mnemonics and registers from these.
 std::string statements() {
-  std::string text;
-  for (const InstrDef& instruction : instructionTable) {
-    if (!instruction.mnemonic.empty()) {
-      text.append(instruction.mnemonic).push_back('\n');
-    }
-  }
-  for (const JumpDef& jump : jumpTable) {
-    text.append(jump.mnemonic).push_back('\n');
-  }
-  return text;
+  return statementList();
 }
 
 }  // namespace
