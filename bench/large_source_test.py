@@ -141,10 +141,16 @@ def test_colliding(kelm, lines, names_tool):
                            check=True)
         generate(work, "colliding", lines, names)
         generate(work, "ordinary", lines)
+        # valgrind cannot read every compiler's debugging information (clang's DWARF 5):
+        # it counts a copy without it.
+        counted_kelm = work / "kelm"
+        shutil.copy2(kelm, counted_kelm)
+        subprocess.run(["strip", "--strip-debug", str(counted_kelm)], check=True)
         failures = []
         counts = {}
         for shape in ("colliding", "ordinary"):
-            status, counts[shape] = count_instructions(valgrind, kelm, work, f"{shape}.asm")
+            status, counts[shape] = count_instructions(valgrind, counted_kelm, work,
+                                                  f"{shape}.asm")
             if status != 0:
                 failures.append(f"{shape}: exit status {status}")
             failures += [f"{shape}: {text}" for text in check_outputs(work, shape, lines)]
