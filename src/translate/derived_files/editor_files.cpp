@@ -47,7 +47,7 @@ std::string jsonString(std::string_view text) {
   return quoted + '"';
 }
 
-// An operand text as an Oniguruma pattern: blanks may stand beside its comma.
+// An operand text as an Oniguruma or a Vim pattern: blanks may stand beside its comma.
 std::string operandPattern(std::string_view operands) {
   std::string pattern;
   for (const char c : operands) {
@@ -69,120 +69,47 @@ constexpr std::string_view kStatementStart = "(?i)(?<![^\\s:])";
 // the tokeniser sees each line with its line end.
 constexpr std::string_view kStatementEnd = "[ \\t]*(?=;|$)";
 
-std::string grammar() {
-  std::ostringstream out;
-  const auto rule = [&](std::string_view name, std::string_view body, bool last = false) {
-    out << "    " << jsonString(name) << ": {\n" << body << "    }" << (last ? "\n" : ",\n");
-  };
-  const auto match = [](std::string_view pattern, std::string_view scope) {
-    return "      \"match\": " + jsonString(pattern) + ",\n      \"name\": " + jsonString(scope) +
-           "\n";
-  };
-  const auto includes = [](std::initializer_list<std::string_view> names) {
-    std::string text = "      \"patterns\": [\n";
-    const char* separator = "";
-    for (const std::string_view name : names) {
-      text += separator;
-      text += "        { \"include\": " + jsonString("#" + std::string(name)) + " }";
-      separator = ",\n";
-    }
-    return text + "\n      ]\n";
-  };
-  const auto section = [&](std::string_view directive, std::string_view endedBy,
-                           std::initializer_list<std::string_view> patterns) {
-    return "      \"begin\": " +
-           jsonString("(?i)^\\s*(!" + std::string(directive) + ")" + std::string(kStatementEnd)) +
-           ",\n      \"beginCaptures\": { \"1\": { \"name\": \"keyword.control.directive.kelm\" } "
-           "},\n      \"end\": " +
-           jsonString("(?i)^(?=\\s*!(?:" + std::string(endedBy) + ")\\s*(?:;|$))") + ",\n" +
-           includes(patterns);
-  };
+// One rule of the grammar's repository, or a pattern of a rule. A rule matches one line
+// (`match`, its groups named by `captures`) or spans lines (`begin` to `end`, the groups of
+// `begin` named by `captures`, the lines between named `contentName`); `scope` names what
+// it matches; `includes` are the rules it holds, by name, or `patterns` its own.
+struct Capture {
+  std::string_view group{};
+  std::string_view scope{};                  // or:
+  std::vector<std::string_view> includes{};  // the rules that read the group's text
+};
 
-  out << "{\n"
-      << "  \"comment\": " << jsonString(kGenerated) << ",\n"
-      << "  \"name\": \"kelm assembly\",\n"
-      << "  \"scopeName\": \"source.kelm\",\n"
-      << "  \"patterns\": [\n"
-      << "    { \"include\": \"#comment\" },\n"
-      << "    { \"include\": \"#data-section\" },\n"
-      << "    { \"include\": \"#code-section\" },\n"
-      << "    { \"include\": \"#after-end\" },\n"
-      << "    { \"include\": \"#stack-directive\" },\n"
-      << "    { \"include\": \"#unknown-definition\" }\n"
-      << "  ],\n"
-      << "  \"repository\": {\n";
+struct GrammarRule {
+  std::string name{};
+  std::string match{};
+  std::string begin{};
+  std::string end{};
+  std::vector<Capture> captures{};
+  std::string_view scope{};
+  std::string_view contentName{};
+  std::vector<std::string_view> includes{};
+  std::vector<GrammarRule> patterns{};
+};
 
-  rule("comment", match(";.*$", "comment.line.semicolon.kelm"));
-  rule("data-section", section("dataseg", "codeseg|endseg",
-                               {"comment", "data-name", "reservation", "number", "bad-number"}));
-  rule("code-section", section("codeseg", "dataseg|endseg",
-                               {"comment", "label", "jump", "statement", "bad-statement"}));
-  // The lines after the end directive are not read.
-  rule("after-end",
-       "      \"begin\": " + jsonString("(?i)^\\s*(!endseg)" + std::string(kStatementEnd)) +
-           ",\n      \"beginCaptures\": { \"1\": { \"name\": "
-           "\"keyword.control.directive.kelm\" } },\n"
-           "      \"end\": \"(?!)\",\n"
-           "      \"contentName\": \"comment.block.unread.kelm\"\n");
-  // The stack directive and its number; any other line outside the sections is an error.
-  rule("stack-directive",
-       "      \"match\": " +
-           jsonString("(?i)^[ \\t]*(!" + std::string(kStackDirective) + ")(?:[ \\t]+([^\\s;]+))?") +
-           ",\n"
-           "      \"captures\": {\n"
-           "        \"1\": { \"name\": \"keyword.control.directive.kelm\" },\n"
-           "        \"2\": { \"patterns\": [ { \"include\": \"#number\" }, "
-           "{ \"include\": \"#bad-number\" } ] }\n"
-           "      }\n");
-  rule("unknown-definition",
-       match("^[ \\t]*[^\\s;][^;]*?(?=[ \\t]*(?:;|$))", "invalid.illegal.definition.kelm"));
-  // A data line: a name, then items separated by blanks.
-  rule("data-name", match("^\\s*[^\\s;]+", "entity.name.label.data.kelm"));
-  rule("reservation", "      \"match\": " + jsonString("(?<![^\\s])(\\?)([^\\s;]*)") +
-                          ",\n"
-                          "      \"captures\": {\n"
-                          "        \"1\": { \"name\": \"keyword.operator.reservation.kelm\" },\n"
-                          "        \"2\": { \"patterns\": [ { \"include\": \"#number\" }, "
-                          "{ \"include\": \"#bad-number\" } ] }\n"
-                          "      }\n");
-  // A suffix letter ends a number wherever it stands: the first h, then the first o, then
-  // the first n; what stands behind it is not read.
-  constexpr std::string_view kItemStart = "(?<![^\\s?])[+-]?";
-  rule("number",
-       "      \"patterns\": [\n        {" +
-           match(std::string("(?i)") + std::string(kItemStart) + "(?:0x)?[0-9a-f]*h[^\\s;]*",
-                 "constant.numeric.hex.kelm") +
-           "        },\n        {" +
-           match(std::string("(?i)") + std::string(kItemStart) + "[0-7]*o[^\\s;]*",
-                 "constant.numeric.octal.kelm") +
-           "        },\n        {" +
-           match(std::string("(?i)") + std::string(kItemStart) + "[01]*n[^\\s;]*",
-                 "constant.numeric.binary.kelm") +
-           "        },\n        {" +
-           match(std::string(kItemStart) + "[0-9]+(?![^\\s;])", "constant.numeric.decimal.kelm") +
-           "        }\n      ]\n");
-  rule("bad-number", match("(?<![^\\s?])[^\\s;]+", "invalid.illegal.number.kelm"));
-  rule("label", "      \"match\": " + jsonString("^\\s*([^;:]+?)\\s*(:)") +
-                    ",\n"
-                    "      \"captures\": {\n"
-                    "        \"1\": { \"name\": \"entity.name.label.kelm\" },\n"
-                    "        \"2\": { \"name\": \"punctuation.separator.label.kelm\" }\n"
-                    "      }\n");
-  rule("jump", "      \"match\": " +
-                   jsonString(std::string(kStatementStart) + "(" + joined(jumpMnemonics(), "|") +
-                              ")[ \\t]+([^;]*?)" + std::string(kStatementEnd)) +
-                   ",\n      \"captures\": {\n"
-                   "        \"1\": { \"name\": \"keyword.control.jump.kelm\" },\n"
-                   "        \"2\": { \"name\": \"variable.other.label.kelm\" }\n"
-                   "      }\n");
+constexpr std::string_view kDirectiveScope = "keyword.control.directive.kelm";
 
-  // Each operation with exactly the operands the table gives it.
-  std::string statements = "      \"patterns\": [\n";
-  const std::vector<Operation> all = operations();
-  for (std::size_t i = 0; i < all.size(); ++i) {
-    std::string pattern = std::string(kStatementStart) + "(" + std::string(all[i].name) + ")";
+// A section: from its directive to the directive of another section.
+GrammarRule section(std::string_view name, std::string_view directive, std::string_view endedBy,
+                    std::vector<std::string_view> includes) {
+  return {.name = std::string(name),
+          .begin = "(?i)^\\s*(!" + std::string(directive) + ")" + std::string(kStatementEnd),
+          .end = "(?i)^(?=\\s*!(?:" + std::string(endedBy) + ")\\s*(?:;|$))",
+          .captures = {{.group = "1", .scope = kDirectiveScope}},
+          .includes = std::move(includes)};
+}
+
+// Each operation with exactly the operands the table gives it.
+std::vector<GrammarRule> statementRules() {
+  std::vector<GrammarRule> rules;
+  for (const Operation& operation : operations()) {
+    std::string pattern = std::string(kStatementStart) + "(" + std::string(operation.name) + ")";
     std::vector<std::string> alternatives;
-    for (const std::string_view operands : all[i].operands) {
+    for (const std::string_view operands : operation.operands) {
       if (!operands.empty()) {
         alternatives.push_back(operandPattern(operands));
       }
@@ -190,43 +117,184 @@ std::string grammar() {
     if (!alternatives.empty()) {
       pattern += "[ \\t]+(" + joined(alternatives, "|") + ")";
     }
-    pattern += kStatementEnd;
-    statements += "        {\n          \"match\": " + jsonString(pattern) +
-                  ",\n          \"captures\": {\n"
-                  "            \"1\": { \"name\": \"keyword.other.mnemonic.kelm\" },\n"
-                  "            \"2\": { \"patterns\": [ { \"include\": \"#register\" } ] }\n"
-                  "          }\n        }";
-    statements += i + 1 < all.size() ? ",\n" : "\n";
+    rules.push_back({.match = pattern + std::string(kStatementEnd),
+                     .captures = {{.group = "1", .scope = "keyword.other.mnemonic.kelm"},
+                                  {.group = "2", .includes = {"register"}}}});
   }
-  rule("statement", statements + "      ]\n");
-  // Any other statement is an error of the assembly.
-  rule("bad-statement",
-       match(std::string(kStatementStart) + "[^\\s;:][^;]*?" + std::string(kStatementEnd),
-             "invalid.illegal.statement.kelm"));
-  rule("register",
-       match("(?i)\\b(?:" + joined(registers(), "|") + ")\\b", "variable.language.register.kelm"),
-       true);
-  out << "  }\n}\n";
+  return rules;
+}
+
+// The grammar's repository, as a table of rules.
+std::vector<GrammarRule> grammarRules() {
+  // A suffix letter ends a number wherever it stands: the first h, then the first o, then
+  // the first n; what stands behind it is not read.
+  const std::string itemStart = "(?<![^\\s?])[+-]?";
+  const std::string statementStart(kStatementStart);
+  const std::string statementEnd(kStatementEnd);
+  return {
+      {.name = "comment", .match = ";.*$", .scope = "comment.line.semicolon.kelm"},
+      section("data-section", "dataseg", "codeseg|endseg",
+              {"comment", "data-name", "reservation", "number", "bad-number"}),
+      section("code-section", "codeseg", "dataseg|endseg",
+              {"comment", "label", "jump", "statement", "bad-statement"}),
+      // The lines after the end directive are not read.
+      {.name = "after-end",
+       .begin = "(?i)^\\s*(!endseg)" + statementEnd,
+       .end = "(?!)",
+       .captures = {{.group = "1", .scope = kDirectiveScope}},
+       .contentName = "comment.block.unread.kelm"},
+      // The stack directive and its number; any other line outside the sections is an error.
+      {.name = "stack-directive",
+       .match = "(?i)^[ \\t]*(!" + std::string(kStackDirective) + ")(?:[ \\t]+([^\\s;]+))?",
+       .captures = {{.group = "1", .scope = kDirectiveScope},
+                    {.group = "2", .includes = {"number", "bad-number"}}}},
+      {.name = "unknown-definition",
+       .match = "^[ \\t]*[^\\s;][^;]*?(?=[ \\t]*(?:;|$))",
+       .scope = "invalid.illegal.definition.kelm"},
+      // A data line: a name, then items separated by blanks.
+      {.name = "data-name", .match = "^\\s*[^\\s;]+", .scope = "entity.name.label.data.kelm"},
+      {.name = "reservation",
+       .match = "(?<![^\\s])(\\?)([^\\s;]*)",
+       .captures = {{.group = "1", .scope = "keyword.operator.reservation.kelm"},
+                    {.group = "2", .includes = {"number", "bad-number"}}}},
+      {.name = "number",
+       .patterns = {{.match = "(?i)" + itemStart + "(?:0x)?[0-9a-f]*h[^\\s;]*",
+                     .scope = "constant.numeric.hex.kelm"},
+                    {.match = "(?i)" + itemStart + "[0-7]*o[^\\s;]*",
+                     .scope = "constant.numeric.octal.kelm"},
+                    {.match = "(?i)" + itemStart + "[01]*n[^\\s;]*",
+                     .scope = "constant.numeric.binary.kelm"},
+                    {.match = itemStart + "[0-9]+(?![^\\s;])",
+                     .scope = "constant.numeric.decimal.kelm"}}},
+      {.name = "bad-number",
+       .match = "(?<![^\\s?])[^\\s;]+",
+       .scope = "invalid.illegal.number.kelm"},
+      {.name = "label",
+       .match = "^\\s*([^;:]+?)\\s*(:)",
+       .captures = {{.group = "1", .scope = "entity.name.label.kelm"},
+                    {.group = "2", .scope = "punctuation.separator.label.kelm"}}},
+      {.name = "jump",
+       .match =
+           statementStart + "(" + joined(jumpMnemonics(), "|") + ")[ \\t]+([^;]*?)" + statementEnd,
+       .captures = {{.group = "1", .scope = "keyword.control.jump.kelm"},
+                    {.group = "2", .scope = "variable.other.label.kelm"}}},
+      {.name = "statement", .patterns = statementRules()},
+      // Any other statement is an error of the assembly.
+      {.name = "bad-statement",
+       .match = statementStart + "[^\\s;:][^;]*?" + statementEnd,
+       .scope = "invalid.illegal.statement.kelm"},
+      {.name = "register",
+       .match = "(?i)\\b(?:" + joined(registers(), "|") + ")\\b",
+       .scope = "variable.language.register.kelm"},
+  };
+}
+
+// Writes JSON with two blanks of indentation a level.
+class JsonWriter {
+ public:
+  explicit JsonWriter(std::ostringstream& out) : out_(out) {}
+
+  void open(char bracket) {
+    out_ << bracket;
+    ++depth_;
+    first_ = true;
+  }
+  void close(char bracket) {
+    --depth_;
+    out_ << '\n' << std::string(2 * depth_, ' ') << bracket;
+    first_ = false;
+  }
+  // Starts a member of an object, or an item of an array without a key.
+  void key(std::string_view name = {}) {
+    out_ << (first_ ? "\n" : ",\n") << std::string(2 * depth_, ' ');
+    if (!name.empty()) {
+      out_ << jsonString(name) << ": ";
+    }
+    first_ = false;
+  }
+  void string(std::string_view name, std::string_view value) {
+    if (!value.empty()) {
+      key(name);
+      out_ << jsonString(value);
+    }
+  }
+
+ private:
+  std::ostringstream& out_;
+  int depth_ = 0;
+  bool first_ = true;
+};
+
+void writeIncludes(JsonWriter& json, const std::vector<std::string_view>& names) {
+  json.key("patterns");
+  json.open('[');
+  for (const std::string_view name : names) {
+    json.key();
+    json.open('{');
+    json.string("include", "#" + std::string(name));
+    json.close('}');
+  }
+  json.close(']');
+}
+
+void writeRule(JsonWriter& json, const GrammarRule& rule) {
+  json.open('{');
+  json.string("match", rule.match);
+  json.string("begin", rule.begin);
+  if (!rule.captures.empty()) {
+    json.key(rule.begin.empty() ? "captures" : "beginCaptures");
+    json.open('{');
+    for (const Capture& capture : rule.captures) {
+      json.key(capture.group);
+      json.open('{');
+      json.string("name", capture.scope);
+      if (!capture.includes.empty()) {
+        writeIncludes(json, capture.includes);
+      }
+      json.close('}');
+    }
+    json.close('}');
+  }
+  json.string("end", rule.end);
+  json.string("name", rule.scope);
+  json.string("contentName", rule.contentName);
+  if (!rule.includes.empty()) {
+    writeIncludes(json, rule.includes);
+  }
+  if (!rule.patterns.empty()) {
+    json.key("patterns");
+    json.open('[');
+    for (const GrammarRule& pattern : rule.patterns) {
+      json.key();
+      writeRule(json, pattern);
+    }
+    json.close(']');
+  }
+  json.close('}');
+}
+
+std::string grammar() {
+  std::ostringstream out;
+  JsonWriter json(out);
+  json.open('{');
+  json.string("comment", kGenerated);
+  json.string("name", "kelm assembly");
+  json.string("scopeName", "source.kelm");
+  writeIncludes(json, {"comment", "data-section", "code-section", "after-end", "stack-directive",
+                       "unknown-definition"});
+  json.key("repository");
+  json.open('{');
+  for (const GrammarRule& rule : grammarRules()) {
+    json.key(rule.name);
+    writeRule(json, rule);
+  }
+  json.close('}');
+  json.close('}');
+  out << '\n';
   return out.str();
 }
 
 // ---- Vim ---------------------------------------------------------------------------------
-
-// An operand text as a Vim pattern: blanks may stand beside its comma.
-std::string vimOperandPattern(std::string_view operands) {
-  std::string pattern;
-  for (const char c : operands) {
-    if (c == ',') {
-      pattern += "[ \\t]*,[ \\t]*";
-    } else if (c == '[' || c == ']') {
-      pattern += '\\';
-      pattern += c;
-    } else {
-      pattern += c;
-    }
-  }
-  return pattern;
-}
 
 // Vim's syntax follows the TextMate grammar: the sections are regions, the lines outside
 // them and the statements, numbers and definitions that kelm refuses are errors. Where two
@@ -295,7 +363,7 @@ std::string vimSyntax() {
     std::vector<std::string> alternatives;
     for (const std::string_view operands : operation.operands) {
       if (!operands.empty()) {
-        alternatives.push_back(vimOperandPattern(operands));
+        alternatives.push_back(operandPattern(operands));
       }
     }
     out << "syntax match kelmStatement \"" << statementStart << operation.name;
