@@ -109,6 +109,56 @@ TEST_F(CheckTest, FailedOutputAfterTheErrorsAreTold) {
   EXPECT_FALSE(fs::exists(directory_ / "prog.err"));
 }
 
+// An output that cannot be written fails the check, with or without errors in the source,
+// and kelm's message about it carries its meaning, whichever output it names.
+struct BlockedOutputCase {
+  const char* name;
+  const char* source;
+  std::vector<std::string> arguments;  // after the source's name
+  const char* blocked;                 // a directory stands in its place
+  const char8_t* diagnostics;          // the lines before the count, the source's name left out
+  const char* count;
+};
+
+void PrintTo(const BlockedOutputCase& testCase, std::ostream* out) {
+  *out << testCase.blocked;
+}
+
+class CheckBlockedOutputTest : public CheckTest,
+                               public ::testing::WithParamInterface<BlockedOutputCase> {};
+
+TEST_P(CheckBlockedOutputTest, FailsTheCheckAndIsToldWithItsMeaning) {
+  const BlockedOutputCase& row = GetParam();
+  writeSource("prog.asm", row.source);
+  fs::create_directory(directory_ / row.blocked);
+  std::vector<std::string> arguments{"prog.asm"};
+  arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+  EXPECT_EQ(checkOn(arguments), kCheckFailed);
+  const std::string name = pathOf("prog.asm");
+  std::string diagnostics = asString(row.diagnostics);
+  if (!diagnostics.empty()) {
+    diagnostics = name + diagnostics;
+  }
+  EXPECT_EQ(out_.str(), diagnostics + name + row.count);
+  EXPECT_EQ(err_.str(), asString(u8"Невозмлжно открыть файл : ") + pathOf(row.blocked) +
+                            " (cannot open the file)\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, CheckBlockedOutputTest,
+    ::testing::Values(
+        BlockedOutputCase{
+            "ImageOfACleanSource", "!codeseg\nnop\n", {}, "prog.bin", u8"", ": no errors\n"},
+        BlockedOutputCase{
+            "ListingOfACleanSource", "!codeseg\nnop\n", {"/l"}, "prog.lst", u8"", ": no errors\n"},
+        BlockedOutputCase{"ReportOfASourceWithErrors",
+                          "frob\n",
+                          {},
+                          "prog.err",
+                          u8":1: error: Непонятное определение (unknown definition)\n",
+                          ": 1 error\n"}),
+    [](const ::testing::TestParamInfo<BlockedOutputCase>& info) { return info.param.name; });
+
 // What becomes of a prog.err that an earlier run left, when the source has no errors now.
 TEST(CheckStaleReportTest, OnlyARegularFileOtherThanTheSourceIsRemoved) {
   struct Case {
