@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__linux__)
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+#endif
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -158,6 +165,59 @@ INSTANTIATE_TEST_SUITE_P(
                           u8":1: error: Непонятное определение (unknown definition)\n",
                           ": 1 error\n"}),
     [](const ::testing::TestParamInfo<BlockedOutputCase>& info) { return info.param.name; });
+
+// A file that nobody may remove, the superuser included, while the guard lives: the
+// immutable attribute of Linux file systems. Unset, the attribute leaves the file as it was.
+class ImmutableFile {
+ public:
+  explicit ImmutableFile(const fs::path& path) : path_(path) { set_ = setFlag(true); }
+  ImmutableFile(const ImmutableFile&) = delete;
+  ImmutableFile& operator=(const ImmutableFile&) = delete;
+  ~ImmutableFile() {
+    if (set_) {
+      setFlag(false);
+    }
+  }
+  bool isSet() const { return set_; }
+
+ private:
+  bool setFlag(bool on) const {
+#ifdef FS_IOC_SETFLAGS
+    const int file = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) {
+      return false;
+    }
+    int flags = 0;
+    bool done = ::ioctl(file, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+      flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+      done = ::ioctl(file, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(file);
+    return done;
+#else
+    static_cast<void>(on);
+    return false;
+#endif
+  }
+
+  fs::path path_;
+  bool set_ = false;
+};
+
+// A stale report that cannot be removed fails the check of a clean source, and says so.
+TEST_F(CheckTest, StaleReportThatCannotBeRemovedFailsTheCheck) {
+  writeSource("prog.asm", "!codeseg\nnop\n");
+  std::ofstream(directory_ / "prog.err") << "old";
+  const ImmutableFile immutable(directory_ / "prog.err");
+  if (!immutable.isSet()) {
+    GTEST_SKIP() << "no immutable attribute here (the superuser on a Linux file system sets it)";
+  }
+  EXPECT_EQ(checkOn({"prog.asm"}), kCheckFailed);
+  EXPECT_EQ(out_.str(), pathOf("prog.asm") + ": no errors\n");
+  EXPECT_EQ(err_.str(), pathOf("prog.err") + ": the report of an earlier run cannot be removed\n");
+  EXPECT_EQ(contentsOf(directory_ / "prog.err"), "old");
+}
 
 // What becomes of a prog.err that an earlier run left, when the source has no errors now.
 TEST(CheckStaleReportTest, OnlyARegularFileOtherThanTheSourceIsRemoved) {
