@@ -1,7 +1,7 @@
 # Cross-building kelm.exe for 64-bit Windows with MinGW-w64 (Debian package
 # g++-mingw-w64-x86-64), linked statically so that it needs no DLL beyond Windows' own:
 #   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
-#   cmake --build build-windows --parallel
+#   cmake --build build-windows --parallel "$(nproc)"
 # The tests run under wine when its 64-bit loader is found (Debian package wine64).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
