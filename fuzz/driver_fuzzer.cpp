@@ -2,16 +2,21 @@
 // choose the source's name (odd names and paths among them), the listing option and what
 // stands under each output's name before the run (nothing, a previous file, a directory,
 // a pipe nobody reads, a device, links to the source, to another output, dangling, into
-// another directory, to themselves); the rest is the source. After every run:
+// another directory, to themselves; run as root with the user nobody, the scratch directory
+// is shared as /tmp is, and nobody's link to a file of root's only, nobody's file and
+// nobody's pipe with a reader are planted too); the rest is the source. After every run:
 // - the source is unchanged;
 // - every file that an output's name leads to is absent as before, the previous file, or
 //   the whole output of a name that leads to it (byte for byte the output that the same
 //   source gives in memory: size fields, every listing line up to the trailer, every
 //   report line);
 // - a run that succeeds has written every output it had to;
-// - nothing else is left: no temporary file, no file the run was not asked for.
+// - nothing else is left: no temporary file, no file the run was not asked for;
+// - nothing planted by nobody is written, replaced or followed: root's file stays as it
+//   was, nobody's file stays nobody's with its bytes, nobody's pipe receives nothing.
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,8 +76,25 @@ enum class Before {
   danglingLink,
   linkIntoAnotherDirectory,
   linkToItself,
+  anothersLinkToAProtectedFile,
+  anothersFile,
+  anothersPipeWithAReader,
   count
 };
+
+// The second user who plants names in the shared scratch directory.
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNoGroup = 65534;
+
+// Whether the run can have another user's files: as root, with the user nobody.
+bool withAnotherUser() {
+  static const bool can = ::geteuid() == 0 && ::getpwuid(kNobody) != nullptr;
+  return can;
+}
+
+// What root alone may read and write, which nobody's link leads to.
+constexpr std::string_view kProtected = "protected";
+constexpr std::string_view kProtectedBytes = "root's only";
 
 std::string contentsOf(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -110,6 +132,8 @@ class Scratch {
     std::string pattern = (fs::temp_directory_path() / "kelm-driver-fuzz-XXXXXX").string();
     check(::mkdtemp(pattern.data()) != nullptr, "a scratch directory can be made");
     path_ = fs::canonical(pattern);
+    // Shared as /tmp is: sticky, and everyone may write it.
+    check(!withAnotherUser() || ::chmod(path_.c_str(), 01777) == 0, "the scratch can be shared");
   }
   Scratch(const Scratch&) = delete;
   Scratch& operator=(const Scratch&) = delete;
@@ -135,7 +159,23 @@ void clearScratch() {
   }
 }
 
-void prepare(const fs::path& name, Before before, const fs::path& source, const fs::path& next) {
+// What nobody has planted, to be looked at after the run.
+struct Planted {
+  std::vector<std::pair<fs::path, std::pair<std::uint64_t, std::uint64_t>>> files;  // nobody's
+  std::vector<int> readers;  // of nobody's pipes
+};
+
+void giveToNobody(const fs::path& path) {
+  check(::lchown(path.c_str(), kNobody, kNoGroup) == 0, "a file can be given to nobody");
+}
+
+void prepare(const fs::path& name, Before before, const fs::path& source, const fs::path& next,
+             Planted& planted) {
+  // Another user's names only in the shared directory, and only where there is one.
+  if (before >= Before::anothersLinkToAProtectedFile &&
+      (!withAnotherUser() || fs::path(name).parent_path() != scratch())) {
+    before = Before::nothing;
+  }
   switch (before) {
     case Before::nothing:
     case Before::count:
@@ -179,6 +219,24 @@ void prepare(const fs::path& name, Before before, const fs::path& source, const 
     case Before::linkToItself:
       fs::create_symlink(name.filename(), name);
       break;
+    case Before::anothersLinkToAProtectedFile:
+      fs::create_symlink(scratch() / kProtected, name);
+      giveToNobody(name);
+      break;
+    case Before::anothersFile:
+      std::ofstream(name, std::ios::binary) << "nobody's " << name.string();
+      check(::chmod(name.c_str(), 0666) == 0, "nobody's file can be made");
+      giveToNobody(name);
+      planted.files.emplace_back(name, *identityOf(name));
+      break;
+    case Before::anothersPipeWithAReader: {
+      check(::mkfifo(name.c_str(), 0666) == 0, "a pipe can be made");
+      giveToNobody(name);
+      const int reader = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      check(reader >= 0, "a pipe can be read");
+      planted.readers.push_back(reader);
+      break;
+    }
   }
 }
 
@@ -232,6 +290,13 @@ void runOnce(const std::uint8_t* data, std::size_t size) {
     fs::create_directories(sourcePath.parent_path());
   }
   std::ofstream(sourcePath, std::ios::binary) << source;
+  const fs::path protectedFile = scratch() / kProtected;
+  if (withAnotherUser()) {
+    std::ofstream(protectedFile, std::ios::binary) << kProtectedBytes;
+    check(::chmod(protectedFile.c_str(), 0600) == 0, "root's file can be made");
+  }
+  const auto protectedIdentity = identityOf(protectedFile);
+  Planted planted;
   // In the order they are written.
   const std::array<std::string, 3> names = {
       outputName(sourceName, "lst"), outputName(sourceName, "bin"), outputName(sourceName, "err")};
@@ -239,7 +304,7 @@ void runOnce(const std::uint8_t* data, std::size_t size) {
     const fs::path name(names[i]);
     // The source may bear an output's name: that name is then the source.
     if (!fs::exists(fs::symlink_status(name))) {
-      prepare(name, before[i], sourcePath, names[(i + 1) % names.size()]);
+      prepare(name, before[i], sourcePath, names[(i + 1) % names.size()], planted);
     }
   }
 
@@ -287,6 +352,24 @@ void runOnce(const std::uint8_t* data, std::size_t size) {
           "an output's file is whole, the previous one, or the source");
     check(status != 0 || !asked[i] || now == *wholeOf[i],
           "a run that succeeds leaves every output it wrote whole");
+  }
+
+  // Nothing of nobody's is written or followed.
+  if (withAnotherUser()) {
+    check(identityOf(protectedFile) == protectedIdentity &&
+              contentsOf(protectedFile) == kProtectedBytes,
+          "root's file is not reached through nobody's link");
+  }
+  for (const auto& [file, identity] : planted.files) {
+    struct stat status {};
+    check(::lstat(file.c_str(), &status) == 0 && status.st_uid == kNobody &&
+              identityOf(file) == identity && contentsOf(file) == "nobody's " + file.string(),
+          "nobody's file is neither written nor replaced");
+  }
+  for (const int reader : planted.readers) {
+    char received = 0;
+    check(::read(reader, &received, 1) <= 0, "nobody's pipe receives nothing");
+    ::close(reader);
   }
 
   // Nothing new but the files that the outputs' names lead to.

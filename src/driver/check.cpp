@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <new>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -18,6 +16,7 @@
 #include "driver/command_line.h"
 #include "driver/diagnostics.h"
 #include "driver/platform.h"
+#include "driver/program.h"
 #include "driver/run.h"
 
 namespace kelm {
@@ -69,25 +68,30 @@ std::string consoleInUtf8(std::string_view console, const CommandLine& commandLi
 enum class StaleReport { none, removed, kept };
 
 // Removes the report of an earlier run when it is a regular file: not a symbolic link, a
-// directory or a device, and not the source itself, under this name or as a hard link.
+// directory or a device, and neither the source nor an output this run wrote, under its
+// name or through a link.
 StaleReport removeStaleReport(const CommandLine& commandLine) {
-  namespace fs = std::filesystem;
-  const fs::path report(commandLine.reportName);
-  std::error_code error;
-  if (fs::symlink_status(report, error).type() != fs::file_type::regular) {
-    return StaleReport::none;
+  std::vector<std::string> kept{commandLine.sourceName, commandLine.imageName};
+  if (commandLine.wantsListing()) {
+    kept.push_back(commandLine.listingName);
   }
-  const bool isSource = fs::equivalent(fs::path(commandLine.sourceName), report, error);
-  if (isSource || error) {
-    return StaleReport::none;
+  switch (removeFileUnlessKept(commandLine.reportName, kept)) {
+    case Removal::removed:
+      return StaleReport::removed;
+    case Removal::kept:
+      return StaleReport::kept;
+    case Removal::none:
+      break;
   }
-  return fs::remove(report, error) ? StaleReport::removed : StaleReport::kept;
+  return StaleReport::none;
 }
 
 int checkSource(std::span<const std::string_view> arguments, const CommandLine& commandLine,
                 std::ostream& out, std::ostream& err, const std::function<ListingDate()>& now) {
   std::optional<std::vector<Diagnostic>> diagnostics;
   std::ostringstream console;
+  // A lack of memory while the console text grows must not cut it short unseen.
+  console.exceptions(std::ios::badbit);
   const int status = run(arguments, console, now,
                          [&](const AsmState& state) { diagnostics = diagnosticsOf(state); });
   err << consoleInUtf8(console.str(), commandLine, diagnostics ? diagnostics->size() : 0);
@@ -136,15 +140,11 @@ int check(std::span<const std::string_view> arguments, std::ostream& out, std::o
 
 int runCheckProgram(int argc, char** argv) {
   const auto writeError = [](std::string_view text) {
-    return writeUtf8Text(TextStream::error, text);
+    return writeUtf8Text(ConsoleStream::error, text);
   };
   // Made before anything else, so that telling of a lack of memory needs none.
-  std::string outOfMemory;
-  try {
-    outOfMemory = shown(texts::outOfMemory, "", check_texts::outOfMemoryMeaning);
-  } catch (const std::bad_alloc&) {
-    return kCheckFailed;
-  }
+  const std::string_view outOfMemory = checkOutOfMemoryMessage();
+  setLastWords(outOfMemory, ConsoleStream::error);
   try {
     prepareProcess();
     const std::vector<std::string> names = commandLineArguments(argc, argv);
@@ -156,9 +156,13 @@ int runCheckProgram(int argc, char** argv) {
     err.exceptions(std::ios::badbit);
     const int status = check(arguments, out, err, localNow);
     const bool errWritten = writeError(err.str());
-    const bool outWritten = writeUtf8Text(TextStream::output, out.str());
+    const bool outWritten = writeUtf8Text(ConsoleStream::output, out.str());
     return errWritten && outWritten ? status : kCheckFailed;
   } catch (const std::bad_alloc&) {
+    static_cast<void>(writeError(outOfMemory));
+    return kCheckFailed;
+  } catch (const std::ios_base::failure&) {
+    // The texts are held in memory: their streams fail only when memory runs out.
     static_cast<void>(writeError(outOfMemory));
     return kCheckFailed;
   }

@@ -18,17 +18,25 @@
 
 namespace kelm {
 
-// Which file a name leads to: two names lead to the same file when these are equal.
+// A file kept open by the platform layer (defined by each platform that keeps one).
+struct HeldFile;
+
+// Which file a name leads to: two names lead to the same file when their device and file
+// are equal. `held`, when there is one, keeps the file open for as long as the identity is
+// kept, so that the file cannot go and its identity pass to another process's new file.
 struct FileIdentity {
   std::uint64_t device = 0;
   std::uint64_t file = 0;
+  std::shared_ptr<const HeldFile> held;
 
-  bool operator==(const FileIdentity&) const = default;
+  bool operator==(const FileIdentity& other) const {
+    return device == other.device && file == other.file;
+  }
 };
 
 struct SourceFile {
   std::string bytes;
-  FileIdentity identity;
+  FileIdentity identity;  // keeps the source open where the platform needs it
 };
 
 // Reads the whole source file, byte for byte. None when it cannot be opened or read, or is
@@ -59,19 +67,39 @@ class OutputFile : public ByteSink {
 // - When the name leads to no file, or to a regular file that the user may write, the
 //   output is written to a new temporary file beside the file it leads to, with a hidden
 //   and recognisable name (".prog.bin.kelm-" and six characters), which replaces that file
-//   by renaming when finished. The temporary file gets the permission bits of the file it
-//   replaces (and its owner when running as the superuser), or those of a newly created
-//   file.
-// - When no temporary file can be made there (a directory the user may not write to),
-//   an existing regular file that the user may write is emptied and written in place.
-// - A name that leads to a device or to a pipe with a reader is written in place.
+//   by renaming when finished. The temporary file takes what the file it replaces carries,
+//   so that nobody gains access by the replacement: its permission bits (and its owner
+//   when running as the superuser), its group, its extended attributes and access rights;
+//   a new file gets those of a newly created file.
+// - When no temporary file can be made there (a directory the user may not write to, a
+//   full file system), or when it cannot take what the replaced file carries, an existing
+//   regular file is emptied and written in place, but only when it has no other name (a
+//   hard link) and, on POSIX systems, is the user's own; another is refused.
+// - A name that leads to a character device or to a pipe with a reader is written in
+//   place; a block device never is.
+// - In a sticky directory that others may write (as /tmp), a symbolic link is followed,
+//   and a pipe or regular file written or replaced, only when it belongs to the user or
+//   to the directory's owner (POSIX systems).
 // None, with nothing touched, when the name leads to one of the files `taken` (the source
 // and the outputs this run has written: see identities()), directly or through a link, to
 // a regular file that the user may not write, to a directory, to a pipe that nobody reads
-// (opening never waits for a reader), or to a file in a directory that does not exist or
-// in which no file can be made.
+// (opening never waits for a reader), to a file in a directory that does not exist or in
+// which no file can be made, or to what the rules above refuse.
 std::unique_ptr<OutputFile> createOutputFile(const std::string& name,
                                              std::span<const FileIdentity> taken);
+
+// What became of a file to be removed.
+enum class Removal {
+  none,     // there was no such file, or not one to remove
+  removed,  // it is gone
+  kept,     // it could not be removed
+};
+
+// Removes the file `name` when it is a regular file (not a symbolic link, a directory, a
+// device or a pipe) and none of the files that the names `kept` lead to, links followed:
+// so that the source and the outputs a run has written stay, whatever the links between
+// their names.
+Removal removeFileUnlessKept(const std::string& name, std::span<const std::string> kept);
 
 // The current local date and time, for the listing's title.
 ListingDate localNow();
@@ -83,13 +111,26 @@ std::vector<std::string> commandLineArguments(int argc, char** argv);
 // - a write to a pipe whose reader has gone away fails (and is reported as a failed
 //   output) instead of ending the process;
 // - a write past the process's file-size limit fails the same way instead of ending it;
-// - an interrupt, a termination request or a hang-up (on POSIX: SIGINT, SIGTERM, SIGHUP;
-//   on Windows: Ctrl-C, Ctrl-Break, closing the console) removes the temporary file of the
-//   output being written, if any, and then ends the process as that signal does by
-//   default, so that the caller sees the usual status. A signal that the process was
-//   started with ignored stays ignored.
+// - every signal whose default action ends the process (on POSIX: SIGINT, SIGTERM, SIGHUP,
+//   SIGQUIT, SIGUSR1, SIGALRM, SIGXCPU, the real-time signals and the others but SIGKILL)
+//   removes the temporary file of the output being written, if any, and then ends the
+//   process as that signal does by default, so that the caller sees the usual status. A
+//   signal that the process was started with ignored, or that is caught already, stays
+//   so. On Windows, Ctrl-C, Ctrl-Break and closing the console end the process with a
+//   failure status, the temporary file going with it.
 // Nothing else of the process is changed.
 void prepareProcess();
+
+// The console's streams.
+enum class ConsoleStream { output, error };
+
+// Names the message with which the process ends, with status 1, when it cannot go on and
+// has no other way to tell why: when memory has run out so far that not even the failure
+// can be reported (no exception can be made, and std::terminate() is called). The
+// temporary file of the output being written is removed first. Writing the message needs
+// no memory; it must stay valid for the whole run. Call it first, before anything may
+// allocate.
+void setLastWords(std::string_view message, ConsoleStream stream);
 
 // Writes console text (line ends as "\n"); false when it could not be written whole, as
 // on a full device or a closed standard output: the run then ends with status 1.
@@ -98,13 +139,10 @@ void prepareProcess();
 // A file name as the console message shows it, in code page 866.
 std::string consoleName(std::string_view name);
 
-// The standard streams that text for a person goes to.
-enum class TextStream { output, error };
-
 // Writes UTF-8 text for a person (line ends as "\n"), such as kelm-check's, to a standard
 // stream: to a Windows console as wide text, which reads correctly whatever the console's
 // code page; anywhere else (a POSIX terminal, a file, a pipe) as its UTF-8 bytes, with the
 // system's line ends. False when it could not be written whole.
-[[nodiscard]] bool writeUtf8Text(TextStream stream, std::string_view text);
+[[nodiscard]] bool writeUtf8Text(ConsoleStream stream, std::string_view text);
 
 }  // namespace kelm

@@ -1,5 +1,7 @@
 #include "driver/program.h"
 
+#include <array>
+#include <ios>
 #include <new>
 #include <sstream>
 #include <string>
@@ -7,13 +9,64 @@
 #include <vector>
 
 #include "core/texts.h"
+#include "core/utf8_from_cp866.h"
+#include "driver/check_texts.h"
 #include "driver/platform.h"
 #include "driver/run.h"
 
 namespace kelm {
 
+namespace {
+
+// kelm-check's message for a lack of memory, shown() of kelm's, made without allocating
+// memory, which may have run out from the start: each byte of kelm's message is at most
+// three bytes of UTF-8, converted one at a time within a string's own storage.
+class OutOfMemoryMessage {
+ public:
+  OutOfMemoryMessage() {
+    std::string_view message = texts::outOfMemory.view();
+    message.remove_suffix(message.ends_with('\n') ? 1 : 0);
+    const std::string_view pieces[] = {message, check_texts::outOfMemoryMeaning};
+    std::size_t piece = 0;
+    const std::string_view pattern = check_texts::consoleMessage;
+    for (std::size_t at = 0; at < pattern.size(); ++at) {
+      if (pattern.substr(at, 2) == "%s" && piece < std::size(pieces)) {
+        for (const char byte : pieces[piece]) {
+          append(piece == 0 ? utf8FromCp866(std::string_view(&byte, 1)) : std::string(1, byte));
+        }
+        ++piece;
+        ++at;
+      } else {
+        append(pattern.substr(at, 1));
+      }
+    }
+  }
+
+  std::string_view view() const { return {bytes_.data(), size_}; }
+
+ private:
+  void append(std::string_view bytes) {
+    for (const char byte : bytes) {
+      bytes_[size_++] = byte;
+    }
+  }
+
+  std::array<char, texts::outOfMemory.view().size() * 3 + check_texts::consoleMessage.size() +
+                       check_texts::outOfMemoryMeaning.size()>
+      bytes_{};
+  std::size_t size_ = 0;
+};
+
+}  // namespace
+
+std::string_view checkOutOfMemoryMessage() {
+  static const OutOfMemoryMessage message;
+  return message.view();
+}
+
 int runProgram(int argc, char** argv) {
   constexpr int kFailure = 1;
+  setLastWords(texts::outOfMemory.view(), ConsoleStream::output);
   try {
     prepareProcess();
     const std::vector<std::string> names = commandLineArguments(argc, argv);
@@ -26,6 +79,10 @@ int runProgram(int argc, char** argv) {
     // Messages that do not reach the console are a failure of the run.
     return writeConsole(console.str()) ? status : kFailure;
   } catch (const std::bad_alloc&) {
+    static_cast<void>(writeConsole(texts::outOfMemory.view()));
+    return kFailure;
+  } catch (const std::ios_base::failure&) {
+    // The console text is held in memory: its stream fails only when memory runs out.
     static_cast<void>(writeConsole(texts::outOfMemory.view()));
     return kFailure;
   }

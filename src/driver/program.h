@@ -1,6 +1,13 @@
 #pragma once
 
+#include <string_view>
+
 namespace kelm {
+
+// kelm-check's console message for a lack of memory: kelm's, in UTF-8 with its meaning.
+// Made without allocating memory, which may have run out from the start; it stays valid
+// for the whole run.
+std::string_view checkOutOfMemoryMessage();
 
 // The whole program, as main() runs it: readies the process, runs the assembler on the
 // command line and writes what it says to the console. Gives the exit status: run()'s, or

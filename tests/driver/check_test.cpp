@@ -219,14 +219,21 @@ TEST_F(CheckTest, StaleReportThatCannotBeRemovedFailsTheCheck) {
   EXPECT_EQ(contentsOf(directory_ / "prog.err"), "old");
 }
 
+// A file name given in UTF-8, as the driver takes names.
+fs::path utf8Path(std::string_view name) {
+  return fs::path(std::u8string(name.begin(), name.end()));
+}
+
 // What becomes of a prog.err that an earlier run left, when the source has no errors now.
-TEST(CheckStaleReportTest, OnlyARegularFileOtherThanTheSourceIsRemoved) {
+TEST(CheckStaleReportTest, OnlyARegularFileOtherThanTheSourceAndTheOutputsIsRemoved) {
   struct Case {
     const char* name;
     const char* source;  // the source's name
     std::function<void(const fs::path&)> setup;
     bool removed;
     bool symbolicLink = false;  // the setup makes one
+    bool listing = false;       // the run writes a listing too
+    const char* report = "prog.err";
   };
   const std::string source = "!codeseg\nnop\n";
   const auto writeReport = [](const fs::path& dir) { std::ofstream(dir / "prog.err") << "old"; };
@@ -245,6 +252,21 @@ TEST(CheckStaleReportTest, OnlyARegularFileOtherThanTheSourceIsRemoved) {
       {"a hard link to the source", "prog.asm",
        [](const fs::path& dir) { fs::create_hard_link(dir / "prog.asm", dir / "prog.err"); },
        false},
+      {"the file the listing was written to", "prog.asm",
+       [](const fs::path& dir) {
+         std::ofstream(dir / "prog.err") << "old";
+         fs::create_symlink("prog.err", dir / "prog.lst");
+       },
+       false, true, true},
+      {"the file the image was written to", "prog.asm",
+       [](const fs::path& dir) {
+         std::ofstream(dir / "prog.err") << "old";
+         fs::create_symlink("prog.err", dir / "prog.bin");
+       },
+       false, true},
+      {"a report with Cyrillic letters in its name", "программа.asm",
+       [](const fs::path& dir) { std::ofstream(dir / utf8Path("программа.err")) << "old"; }, true,
+       false, false, "программа.err"},
   };
   // MinGW's standard library makes no symbolic link, and Windows only with a privilege.
   const bool linksCanBeMade = [] {
@@ -260,21 +282,25 @@ TEST(CheckStaleReportTest, OnlyARegularFileOtherThanTheSourceIsRemoved) {
     SCOPED_TRACE(c.name);
     test::TempDirectory temp;
     const fs::path& dir = temp.path();
-    std::ofstream(dir / c.source, std::ios::binary) << source;
+    std::ofstream(dir / utf8Path(c.source), std::ios::binary) << source;
     c.setup(dir);
-    const bool existed = fs::exists(fs::symlink_status(dir / "prog.err"));
-    const std::string sourceName = (dir / c.source).string();
-    const std::vector<std::string_view> arguments{sourceName};
+    const fs::path report = dir / utf8Path(c.report);
+    const bool existed = fs::exists(fs::symlink_status(report));
+    const std::string sourceName = dir.string() + "/" + c.source;
+    std::vector<std::string_view> arguments{sourceName};
+    if (c.listing) {
+      arguments.push_back("/l");
+    }
     std::ostringstream out;
     std::ostringstream err;
     EXPECT_EQ(check(arguments, out, err, [] { return ListingDate{}; }), kCheckClean);
     EXPECT_EQ(err.str(), "");
-    const std::string said =
-        (dir / "prog.err").string() +
-        ": removed, the report of an earlier run (the source has no errors now)\n";
+    const std::string said = dir.string() + "/" + c.report +
+                             ": removed, the report of an earlier run (the source has no "
+                             "errors now)\n";
     EXPECT_EQ(out.str(), (c.removed ? said : "") + sourceName + ": no errors\n");
-    EXPECT_EQ(fs::exists(fs::symlink_status(dir / "prog.err")), existed && !c.removed);
-    EXPECT_EQ(contentsOf(dir / c.source), source);
+    EXPECT_EQ(fs::exists(fs::symlink_status(report)), existed && !c.removed);
+    EXPECT_EQ(contentsOf(dir / utf8Path(c.source)), source);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -197,6 +198,48 @@ TEST_F(OutputFileTest, PreviousFileStaysUntilTheOutputIsFinished) {
   file.reset();
   EXPECT_EQ(contentsOf(image), "previous");
   EXPECT_EQ(std::distance(fs::directory_iterator(directory_), fs::directory_iterator()), 2);
+}
+
+// A file system gives a freed file's number to the next new file. The files the run has
+// taken stay in being for as long as it holds them, so that a file another process makes
+// meanwhile is never taken for one of them: here another run, of prog.a beside prog.asm,
+// writes its image between this run's listing and image.
+TEST_F(OutputFileTest, FilesTakenKeepTheirIdentityWhileTheRunHoldsThem) {
+  std::vector<FileIdentity> taken{source_.identity};
+  const fs::path listing = directory_ / "prog.lst";
+  const fs::path image = directory_ / "prog.bin";
+  std::ofstream(listing) << "an earlier listing";
+  ASSERT_TRUE(writeOutputFile(listing.string(), OutputBuffer::Form::text, taken,
+                              [](OutputBuffer& out) { out.put("listing"); }));
+  // The earlier listing is gone from the directory; the run still knows it.
+  std::vector<FileIdentity> othersTaken;
+  ASSERT_TRUE(writeOutputFile(image.string(), OutputBuffer::Form::binary, othersTaken,
+                              [](OutputBuffer& out) { out.put("the other run's image"); }));
+  EXPECT_TRUE(writeOutputFile(image.string(), OutputBuffer::Form::binary, taken,
+                              [](OutputBuffer& out) { out.put("image"); }))
+      << "the other run's image is taken for this run's earlier listing";
+  EXPECT_EQ(contentsOf(image), "image");
+}
+
+// Which files a process has open.
+std::size_t openFiles() {
+  return static_cast<std::size_t>(
+      std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+TEST_F(OutputFileTest, FilesTakenAreHeldUntilTheirIdentitiesGo) {
+  if (!fs::exists("/proc/self/fd")) {
+    GTEST_SKIP() << "no /proc/self/fd to count the open files";
+  }
+  const std::size_t before = openFiles();
+  {
+    std::vector<FileIdentity> taken;
+    std::ofstream(directory_ / "prog.bin") << "an earlier image";
+    ASSERT_TRUE(writeOutputFile((directory_ / "prog.bin").string(), OutputBuffer::Form::binary,
+                                taken, [](OutputBuffer& out) { out.put("image"); }));
+    EXPECT_EQ(openFiles(), before + 2);  // the new file and the one it replaced
+  }
+  EXPECT_EQ(openFiles(), before);
 }
 
 TEST(SourceFileTest, OnlyRegularFilesAreRead) {

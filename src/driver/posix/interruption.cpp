@@ -1,5 +1,6 @@
 #include "driver/posix/interruption.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -8,27 +9,50 @@ namespace kelm {
 
 namespace {
 
-constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
+// The signals whose default action ends the process, but for the real-time ones (see
+// endingSignals()) and those that cannot be caught.
+constexpr int kEndingSignals[] = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV,
+    SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPOLL
+    SIGPOLL,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGLOST
+    SIGLOST,
+#endif
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+};
 
 // The one record a signal handler may read: written only while the signals are held.
-std::atomic<const char*> temporaryFile{nullptr};
-static_assert(std::atomic<const char*>::is_always_lock_free);
+std::atomic<const TemporaryFile*> temporaryFile{nullptr};
+static_assert(std::atomic<const TemporaryFile*>::is_always_lock_free);
 
-sigset_t interrupts() {
+sigset_t endingSignals() {
   sigset_t set;
   sigemptyset(&set);
-  for (const int signal : kInterrupts) {
+  for (const int signal : kEndingSignals) {
     sigaddset(&set, signal);
   }
+#ifdef SIGRTMIN
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
+    sigaddset(&set, signal);
+  }
+#endif
   return set;
 }
 
 void onInterrupt(int signal) {
-  if (const char* name = temporaryFile.load()) {
-    ::unlink(name);
-  }
+  removeTemporaryFile();
   // The handler has been reset to the default: the signal, held until this handler
-  // returns, then ends the process.
+  // returns, then ends the process. A fault (SIGSEGV, ...) comes again at once.
   ::raise(signal);
 }
 
@@ -37,24 +61,34 @@ void onInterrupt(int signal) {
 void installInterruptHandlers() {
   struct sigaction action {};
   action.sa_handler = onInterrupt;
-  action.sa_mask = interrupts();
+  action.sa_mask = endingSignals();
   action.sa_flags = SA_RESETHAND;
-  for (const int signal : kInterrupts) {
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (sigismember(&action.sa_mask, signal) != 1) {
+      continue;
+    }
     struct sigaction previous {};
-    // A signal ignored from the start (a background job's interrupt, nohup's hang-up)
-    // stays ignored.
-    if (::sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN) {
+    // A signal ignored from the start (a background job's interrupt, nohup's hang-up) stays
+    // ignored; one that is caught already (by a sanitizer) stays caught.
+    if (::sigaction(signal, nullptr, &previous) == 0 && (previous.sa_flags & SA_SIGINFO) == 0 &&
+        previous.sa_handler == SIG_DFL) {
       ::sigaction(signal, &action, nullptr);
     }
   }
 }
 
-void removeOnInterrupt(const char* temporaryName) {
-  temporaryFile.store(temporaryName);
+void removeOnInterrupt(const TemporaryFile* temporary) {
+  temporaryFile.store(temporary);
+}
+
+void removeTemporaryFile() {
+  if (const TemporaryFile* temporary = temporaryFile.load()) {
+    ::unlinkat(temporary->directory, temporary->name, 0);
+  }
 }
 
 InterruptsHeld::InterruptsHeld() {
-  const sigset_t held = interrupts();
+  const sigset_t held = endingSignals();
   ::sigprocmask(SIG_BLOCK, &held, &previous_);
 }
 

@@ -1,10 +1,45 @@
+#include <unistd.h>
+
+#include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <exception>
 
 #include "driver/platform.h"
 #include "driver/posix/interruption.h"
 
 namespace kelm {
+
+namespace {
+
+// The last words of the process (see setLastWords()): set once, at its start.
+std::atomic<const char*> lastWords{nullptr};
+std::atomic<std::size_t> lastWordsSize{0};
+std::atomic<int> lastWordsStream{STDOUT_FILENO};
+
+[[noreturn]] void sayLastWords() {
+  removeTemporaryFile();
+  const char* left = lastWords.load();
+  std::size_t size = lastWordsSize.load();
+  while (left != nullptr && size > 0) {
+    const ssize_t written = ::write(lastWordsStream.load(), left, size);
+    if (written <= 0) {
+      break;
+    }
+    left += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  ::_exit(1);
+}
+
+}  // namespace
+
+void setLastWords(std::string_view message, ConsoleStream stream) {
+  lastWords.store(message.data());
+  lastWordsSize.store(message.size());
+  lastWordsStream.store(stream == ConsoleStream::output ? STDOUT_FILENO : STDERR_FILENO);
+  std::set_terminate(sayLastWords);
+}
 
 std::vector<std::string> commandLineArguments(int argc, char** argv) {
   return std::vector<std::string>(argv + 1, argv + argc);
@@ -29,8 +64,8 @@ std::string consoleName(std::string_view name) {
   return std::string(name);
 }
 
-bool writeUtf8Text(TextStream stream, std::string_view text) {
-  std::FILE* const file = stream == TextStream::error ? stderr : stdout;
+bool writeUtf8Text(ConsoleStream stream, std::string_view text) {
+  std::FILE* const file = stream == ConsoleStream::error ? stderr : stdout;
   return std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
 }
 

@@ -6,12 +6,13 @@
 
 #include "driver/platform.h"
 #include "driver/posix/file_descriptor.h"
+#include "driver/posix/held_file.h"
 
 namespace kelm {
 
 std::optional<SourceFile> readSourceFile(const std::string& name) {
   // Opening does not wait for a writer should the name be a pipe; it is refused below.
-  const FileDescriptor file(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  FileDescriptor file(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (!file.isOpen()) {
     return std::nullopt;
   }
@@ -20,8 +21,6 @@ std::optional<SourceFile> readSourceFile(const std::string& name) {
     return std::nullopt;
   }
   SourceFile source;
-  source.identity = {static_cast<std::uint64_t>(status.st_dev),
-                     static_cast<std::uint64_t>(status.st_ino)};
   // The size is a hint only: the file is read to its end whatever it says.
   source.bytes.resize(static_cast<std::size_t>(status.st_size) + 1);
   std::size_t filled = 0;
@@ -43,6 +42,8 @@ std::optional<SourceFile> readSourceFile(const std::string& name) {
     filled += static_cast<std::size_t>(got);
   }
   source.bytes.resize(filled);
+  // Kept open for the run, so that no output can be taken for another file of its number.
+  source.identity = identityOf(status, std::make_shared<const HeldFile>(HeldFile{std::move(file)}));
   return source;
 }
 

@@ -30,9 +30,9 @@ std::optional<BY_HANDLE_FILE_INFORMATION> informationOf(HANDLE file) {
 }
 
 FileIdentity identityOf(const BY_HANDLE_FILE_INFORMATION& information) {
-  return FileIdentity{
-      information.dwVolumeSerialNumber,
-      (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
+  return FileIdentity{information.dwVolumeSerialNumber,
+                      (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow,
+                      nullptr};
 }
 
 std::optional<FileIdentity> identityOf(HANDLE file) {

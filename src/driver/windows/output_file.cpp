@@ -1,6 +1,10 @@
 #include <windows.h>
+// After windows.h, which they need.
+#include <aclapi.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -8,6 +12,7 @@
 
 #include "driver/platform.h"
 #include "driver/windows/file_handle.h"
+#include "driver/windows/interruption.h"
 #include "driver/windows/wide_text.h"
 
 namespace kelm {
@@ -68,6 +73,45 @@ bool setAttributes(HANDLE file, DWORD attributes) {
   return ::SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic) != 0;
 }
 
+struct LocalMemoryRelease {
+  void operator()(void* memory) const { ::LocalFree(memory); }
+};
+
+// Gives `to` the access rights of `from`: its discretionary list, protected from the
+// directory's inherited rights when that of `from` is.
+bool copyAccessRights(HANDLE from, HANDLE to) {
+  PACL list = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (::GetSecurityInfo(from, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &list,
+                        nullptr, &descriptor) != ERROR_SUCCESS) {
+    return false;
+  }
+  const std::unique_ptr<void, LocalMemoryRelease> held(descriptor);
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  if (::GetSecurityDescriptorControl(descriptor, &control, &revision) == 0) {
+    return false;
+  }
+  const SECURITY_INFORMATION what =
+      DACL_SECURITY_INFORMATION |
+      ((control & SE_DACL_PROTECTED) != 0 ? PROTECTED_DACL_SECURITY_INFORMATION
+                                          : UNPROTECTED_DACL_SECURITY_INFORMATION);
+  return ::SetSecurityInfo(to, SE_FILE_OBJECT, what, nullptr, nullptr, list, nullptr) ==
+         ERROR_SUCCESS;
+}
+
+// What renames an open file to `path`, replacing the file of that name in one step.
+std::vector<std::byte> renameInformation(const std::wstring& path) {
+  const std::size_t nameBytes = path.size() * sizeof(wchar_t);
+  std::vector<std::byte> information(sizeof(FILE_RENAME_INFO) + nameBytes);
+  auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(information.data());
+  rename->ReplaceIfExists = TRUE;
+  rename->RootDirectory = nullptr;
+  rename->FileNameLength = static_cast<DWORD>(nameBytes);
+  std::memcpy(rename->FileName, path.data(), nameBytes);
+  return information;
+}
+
 bool truncate(HANDLE file) {
   return ::SetFilePointerEx(file, LARGE_INTEGER{}, nullptr, FILE_BEGIN) != 0 &&
          ::SetEndOfFile(file) != 0;
@@ -96,8 +140,8 @@ FileHandle createTemporaryBeside(const std::wstring& finalPath, std::wstring& te
   std::random_device random;
   for (unsigned attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
     temporaryPath = stem + uniqueCharacters(random);
-    FileHandle file(::CreateFileW(temporaryPath.c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
-                                  CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr));
+    FileHandle file(::CreateFileW(temporaryPath.c_str(), GENERIC_WRITE | DELETE | WRITE_DAC, 0,
+                                  nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr));
     if (file.isOpen()) {
       if (!setDeleteOnClose(file.get(), true)) {
         static_cast<void>(file.close());
@@ -137,7 +181,7 @@ class WindowsOutputFile final : public OutputFile {
         return nullptr;
       }
       const std::optional<std::wstring> finalPath = fullPathOf(*wideName);
-      return finalPath ? replacing(*finalPath, std::nullopt) : nullptr;
+      return finalPath ? replacing(*finalPath, std::nullopt, nullptr) : nullptr;
     }
     const std::optional<BY_HANDLE_FILE_INFORMATION> information = informationOf(existing.get());
     if (::GetFileType(existing.get()) != FILE_TYPE_DISK) {
@@ -172,11 +216,14 @@ class WindowsOutputFile final : public OutputFile {
     }
     if (const std::optional<std::wstring> finalPath = finalPathOf(existing.get())) {
       if (std::unique_ptr<WindowsOutputFile> output = replacing(
-              *finalPath, Replaced{identity, information->dwFileAttributes & kKeptAttributes})) {
+              *finalPath, Replaced{identity, information->dwFileAttributes & kKeptAttributes},
+              writable.get())) {
         return output;
       }
     }
-    if (!truncate(writable.get())) {
+    // Written in place instead: never a file that has another name as well (a hard link),
+    // which would change under that name too.
+    if (information->nNumberOfLinks != 1 || !truncate(writable.get())) {
       return nullptr;
     }
     return inPlace(std::move(writable), {identity}, true);
@@ -210,34 +257,30 @@ class WindowsOutputFile final : public OutputFile {
     if (temporaryPath_.empty()) {
       return file_.close();
     }
-    // The temporary file loses its hidden mark and its disposition to go when closed.
-    if (!setAttributes(file_.get(), replaced_ ? replaced_->attributes : 0) ||
-        !setDeleteOnClose(file_.get(), false)) {
+    // The temporary file loses its hidden mark, then in one step its disposition to go
+    // when closed and its temporary name, replacing the file of its final name: there is
+    // no moment without a file of that name.
+    const std::vector<std::byte> rename = renameInformation(finalPath_);
+    if (!setAttributes(file_.get(), replaced_ ? replaced_->attributes : 0)) {
       abandon();
       return false;
     }
-    if (!file_.close()) {
-      ::DeleteFileW(temporaryPath_.c_str());
-      return false;
+    {
+      const InterruptsHeld held;
+      if (!setDeleteOnClose(file_.get(), false)) {
+        abandon();
+        return false;
+      }
+      if (::SetFileInformationByHandle(file_.get(), FileRenameInfo,
+                                       const_cast<std::byte*>(rename.data()),
+                                       static_cast<DWORD>(rename.size())) == 0) {
+        static_cast<void>(setDeleteOnClose(file_.get(), true));
+        abandon();
+        return false;
+      }
     }
-    // Replacing keeps what the file replaced had besides its bytes (its access rights).
-    const bool replaced =
-        (replaced_ &&
-         ::ReplaceFileW(finalPath_.c_str(), temporaryPath_.c_str(), nullptr,
-                        REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr,
-                        nullptr) != 0) ||
-        ::MoveFileExW(temporaryPath_.c_str(), finalPath_.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
-    if (!replaced) {
-      ::DeleteFileW(temporaryPath_.c_str());
-      return false;
-    }
-    const FileHandle final(::CreateFileW(finalPath_.c_str(), FILE_READ_ATTRIBUTES, kShareAll,
-                                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
-                                         nullptr));
-    if (const std::optional<FileIdentity> identity = identityOf(final.get())) {
-      identities_.front() = *identity;
-    }
-    return true;
+    temporaryPath_.clear();
+    return file_.close();
   }
 
   std::vector<FileIdentity> identities() const override { return identities_; }
@@ -265,13 +308,16 @@ class WindowsOutputFile final : public OutputFile {
   }
 
   // Writing to a temporary file that replaces `finalPath` when finished: the file
-  // `replaced`, none for a new file. None when no temporary file can be made there.
+  // `replaced`, open as `replacedFile`, none for a new file. The temporary file takes the
+  // access rights of the file it replaces at once. None when no temporary file can be made
+  // there, or when it cannot take those rights.
   static std::unique_ptr<WindowsOutputFile> replacing(const std::wstring& finalPath,
-                                                      std::optional<Replaced> replaced) {
+                                                      std::optional<Replaced> replaced,
+                                                      HANDLE replacedFile) {
     std::wstring temporaryPath;
     FileHandle temporary = createTemporaryBeside(finalPath, temporaryPath);
-    if (!temporary.isOpen()) {
-      return nullptr;
+    if (!temporary.isOpen() || (replaced && !copyAccessRights(replacedFile, temporary.get()))) {
+      return nullptr;  // a temporary file made goes as it is closed
     }
     // The file under the name once finished (the temporary file, renamed), then the one
     // that had the name before.

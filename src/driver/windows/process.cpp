@@ -3,12 +3,15 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <memory>
 #include <new>
 #include <optional>
 #include <string>
 
 #include "driver/platform.h"
+#include "driver/windows/interruption.h"
 #include "driver/windows/wide_text.h"
 
 namespace kelm {
@@ -24,7 +27,52 @@ constexpr std::string_view kLineEnd = "\r\n";
 // Where a Russian-locale console shows its text from: the code page of kelm's texts.
 constexpr unsigned kConsoleCodePage = 866;
 
+// The last words of the process (see setLastWords()): set once, at its start.
+std::atomic<const char*> lastWords{nullptr};
+std::atomic<std::size_t> lastWordsSize{0};
+std::atomic<DWORD> lastWordsStream{STD_OUTPUT_HANDLE};
+
+// Writes `bytes` whole to `stream`; false when it cannot.
+bool writeWhole(HANDLE stream, std::string_view bytes) {
+  while (!bytes.empty()) {
+    constexpr std::size_t kLargestWrite = std::size_t{1} << 30;
+    DWORD written = 0;
+    if (::WriteFile(stream, bytes.data(), static_cast<DWORD>(std::min(bytes.size(), kLargestWrite)),
+                    &written, nullptr) == 0 ||
+        written == 0) {
+      return false;
+    }
+    bytes.remove_prefix(written);
+  }
+  return true;
+}
+
+[[noreturn]] void sayLastWords() {
+  const HANDLE stream = ::GetStdHandle(lastWordsStream.load());
+  std::string_view message(lastWords.load(), lastWordsSize.load());
+  if (stream != nullptr && stream != INVALID_HANDLE_VALUE) {
+    // Its line ends as the console's, without the memory to convert them.
+    while (!message.empty()) {
+      const std::size_t lineEnd = std::min(message.find('\n'), message.size());
+      if (!writeWhole(stream, message.substr(0, lineEnd)) ||
+          (lineEnd < message.size() && !writeWhole(stream, kLineEnd))) {
+        break;
+      }
+      message.remove_prefix(std::min(lineEnd + 1, message.size()));
+    }
+  }
+  // The temporary file of an output goes with the process.
+  ::ExitProcess(1);
+}
+
 }  // namespace
+
+void setLastWords(std::string_view message, ConsoleStream stream) {
+  lastWords.store(message.data());
+  lastWordsSize.store(message.size());
+  lastWordsStream.store(stream == ConsoleStream::output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+  std::set_terminate(sayLastWords);
+}
 
 // The arguments as the user typed them, in UTF-16, not as the C runtime's ANSI argv,
 // which loses every letter outside the ANSI code page.
@@ -45,6 +93,7 @@ std::vector<std::string> commandLineArguments(int /*argc*/, char** /*argv*/) {
 void prepareProcess() {
   // A file on a drive without its medium is a file that cannot be opened, not a dialog box.
   ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  installInterruptHandler();
 }
 
 namespace {
@@ -69,17 +118,7 @@ bool writeBytes(DWORD standardHandle, std::string_view bytes) {
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
     return bytes.empty();
   }
-  while (!bytes.empty()) {
-    constexpr std::size_t kLargestWrite = std::size_t{1} << 30;
-    DWORD written = 0;
-    if (::WriteFile(handle, bytes.data(), static_cast<DWORD>(std::min(bytes.size(), kLargestWrite)),
-                    &written, nullptr) == 0 ||
-        written == 0) {
-      return false;
-    }
-    bytes.remove_prefix(written);
-  }
-  return true;
+  return writeWhole(handle, bytes);
 }
 
 // Writes wide text whole to a console, in pieces that never part a surrogate pair.
@@ -106,8 +145,9 @@ bool writeConsole(std::string_view text) {
   return writeBytes(STD_OUTPUT_HANDLE, withLineEnds(text));
 }
 
-bool writeUtf8Text(TextStream stream, std::string_view text) {
-  const DWORD standardHandle = stream == TextStream::error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE;
+bool writeUtf8Text(ConsoleStream stream, std::string_view text) {
+  const DWORD standardHandle =
+      stream == ConsoleStream::error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE;
   const std::string bytes = withLineEnds(text);
   const HANDLE handle = ::GetStdHandle(standardHandle);
   DWORD mode = 0;

@@ -30,6 +30,9 @@ namespace fs = std::filesystem;
 int inReadiedChild(const std::function<void()>& body) {
   const pid_t child = ::fork();
   if (child == 0) {
+    // A signal that dumps core leaves no core file behind.
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
     prepareProcess();
     body();
     ::_exit(0);
@@ -54,6 +57,16 @@ bool isTemporaryNameOf(const std::string& name, const std::string& output) {
 
 class InterruptionTest : public ::testing::TestWithParam<int> {
  protected:
+  void SetUp() override {
+    // A signal that is caught already (by a sanitizer's handler, as ASan's SIGSEGV) is left
+    // to its handler.
+    struct sigaction current {};
+    if (GetParam() != SIGKILL && ::sigaction(GetParam(), nullptr, &current) == 0 &&
+        ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL)) {
+      GTEST_SKIP() << "the signal is handled already in this build";
+    }
+  }
+
   test::TempDirectory temp_;
   const fs::path& directory_ = temp_.path();
 };
@@ -119,21 +132,35 @@ TEST_P(InterruptionTest, RunStoppedAtItsListingLeavesThePreviousOutputs) {
   }
 }
 
-std::string signalName(const ::testing::TestParamInfo<int>& info) {
-  switch (info.param) {
-    case SIGINT:
-      return "SIGINT";
-    case SIGTERM:
-      return "SIGTERM";
-    case SIGHUP:
-      return "SIGHUP";
-    default:
-      return "SIGKILL";
-  }
+// Every signal whose default action ends the process that a process can be sent, and
+// SIGKILL, which nothing can catch.
+const std::map<int, std::string>& signalNames() {
+  static const std::map<int, std::string> names{
+      {SIGHUP, "SIGHUP"},     {SIGINT, "SIGINT"},       {SIGQUIT, "SIGQUIT"},
+      {SIGILL, "SIGILL"},     {SIGTRAP, "SIGTRAP"},     {SIGABRT, "SIGABRT"},
+      {SIGBUS, "SIGBUS"},     {SIGFPE, "SIGFPE"},       {SIGUSR1, "SIGUSR1"},
+      {SIGSEGV, "SIGSEGV"},   {SIGUSR2, "SIGUSR2"},     {SIGALRM, "SIGALRM"},
+      {SIGTERM, "SIGTERM"},   {SIGXCPU, "SIGXCPU"},     {SIGVTALRM, "SIGVTALRM"},
+      {SIGPROF, "SIGPROF"},   {SIGSYS, "SIGSYS"},       {SIGPOLL, "SIGPOLL"},
+      {SIGPWR, "SIGPWR"},     {SIGSTKFLT, "SIGSTKFLT"}, {SIGRTMIN, "SIGRTMIN"},
+      {SIGRTMAX, "SIGRTMAX"}, {SIGKILL, "SIGKILL"}};
+  return names;
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, InterruptionTest,
-                         ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGKILL), signalName);
+std::vector<int> endingSignals() {
+  std::vector<int> signals;
+  for (const auto& [signal, name] : signalNames()) {
+    signals.push_back(signal);
+  }
+  return signals;
+}
+
+std::string signalName(const ::testing::TestParamInfo<int>& info) {
+  return signalNames().at(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptionTest, ::testing::ValuesIn(endingSignals()),
+                         signalName);
 
 TEST(InterruptionTest, SignalIgnoredFromTheStartStaysIgnored) {
   const pid_t child = ::fork();

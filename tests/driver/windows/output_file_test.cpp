@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
+// After windows.h, which they need.
+#include <sddl.h>
 
 #include <filesystem>
 #include <fstream>
@@ -129,6 +131,47 @@ TEST_F(WindowsOutputFileTest, ReplacedFileKeepsItsAttributes) {
   ASSERT_TRUE(write(listing, "new"));
   EXPECT_EQ(contentsOf(listing), "new");
   EXPECT_NE(::GetFileAttributesW(listing.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+}
+
+// A file's access rights in the security descriptor definition language; empty when they
+// cannot be read.
+std::string accessRightsOf(const fs::path& path) {
+  DWORD size = 0;
+  ::GetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &size);
+  std::vector<std::byte> descriptor(size);
+  LPSTR text = nullptr;
+  if (size == 0 ||
+      ::GetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), size, &size) ==
+          0 ||
+      ::ConvertSecurityDescriptorToStringSecurityDescriptorA(
+          descriptor.data(), SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr) == 0) {
+    return "";
+  }
+  const std::string rights = text;
+  ::LocalFree(text);
+  return rights;
+}
+
+TEST_F(WindowsOutputFileTest, ReplacedFileKeepsItsAccessRights) {
+  const fs::path image = directory_ / "prog.bin";
+  std::ofstream(image, std::ios::binary) << "old";
+  // Everyone may do anything with it, and the users read it; nothing inherited.
+  const std::string rights = "D:P(A;;FA;;;WD)(A;;FR;;;BU)";
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  ASSERT_NE(::ConvertStringSecurityDescriptorToSecurityDescriptorA(rights.c_str(), SDDL_REVISION_1,
+                                                                   &descriptor, nullptr),
+            0);
+  const BOOL set = ::SetFileSecurityW(image.c_str(), DACL_SECURITY_INFORMATION, descriptor);
+  ::LocalFree(descriptor);
+  const std::string before = accessRightsOf(image);
+  if (set == 0 || before != rights) {
+    GTEST_SKIP() << "the file system does not keep the access rights given (as under wine, "
+                    "which makes them of the POSIX permission bits): "
+                 << before;
+  }
+  ASSERT_TRUE(write(image, "new"));
+  EXPECT_EQ(contentsOf(image), "new");
+  EXPECT_EQ(accessRightsOf(image), before);
 }
 
 TEST_F(WindowsOutputFileTest, DeviceIsWrittenInPlace) {
