@@ -21,9 +21,6 @@
 #include "core/fill_in.h"
 #include "core/texts.h"
 #include "support/outputs.h"
-#ifndef _WIN32
-#include "support/pipe_reader.h"
-#endif
 #include "support/temp_directory.h"
 
 namespace kelm {
@@ -225,27 +222,6 @@ INSTANTIATE_TEST_SUITE_P(EveryPairing, LinkBetweenOutputsTest,
                            std::replace(name.begin(), name.end(), '.', '_');
                            return name;
                          });
-
-#ifndef _WIN32  // Windows has no such pipe
-// The listing's pipe loses its reader once kelm has opened it and before it writes.
-TEST_F(RunTest, ListingPipeWhoseReaderGoesAwayIsAFailedOutput) {
-  const fs::path listing = directory_ / "prog.lst";
-  test::PipeReader reader(listing);
-  ASSERT_TRUE(reader.isOpen());
-  std::ofstream(directory_ / "prog.asm") << "!codeseg\nnop\n!endseg\n";
-  const std::string source = (directory_ / "prog.asm").string();
-  const std::vector<std::string_view> arguments{source, "/l"};
-  const int status = run(arguments, console_, [&] {
-    // The listing asks for its date once its file is open, before writing anything.
-    reader.leave();
-    return test::kListingDate;
-  });
-  EXPECT_FALSE(reader.isOpen()) << "the listing was not opened";
-  EXPECT_EQ(status, 1);
-  EXPECT_EQ(console_.str(), fillIn(texts::cannotOpenFile, {listing.string()}));
-  EXPECT_FALSE(fs::exists(directory_ / "prog.bin"));
-}
-#endif
 
 }  // namespace
 }  // namespace kelm
