@@ -30,6 +30,8 @@ import tempfile
 import time
 from pathlib import Path
 
+import lsp_change
+
 HERE = Path(__file__).resolve().parent
 GENERATOR = HERE / "gen_source.py"
 HOSTILE = ["labels", "jumps", "error0", "error1", "error2", "error3", "error4", "error5",
@@ -292,6 +294,19 @@ def main():
         verdict(ratio <= COLLIDING_LIMIT,
                 f"colliding names with /l: {ratio:.2f} x ordinary names "
                 f"(at most {COLLIDING_LIMIT})")
+    lsp = kelm.parent / "kelm-lsp"
+    if lsp.exists():
+        # The language server: a one-character change to its diagnostics, against kelm's run.
+        source = work / "realistic_0.asm"
+        text = source.read_bytes().decode("cp866")
+        changed, checked = lsp_change.change_times(lsp, text, args.runs)
+        ran = realistic["plain"]
+        verdict(changed / ran <= lsp_change.LIMIT,
+                f"kelm-lsp, realistic: a change to its diagnostics in {changed * 1000:.1f} ms, "
+                f"{changed / ran:.2f} x kelm's run (at most {lsp_change.LIMIT:.0f}); to the "
+                f"check's warnings {checked * 1000:.1f} ms")
+    else:
+        print(f"no {lsp}: the language server's target is left out")
     if not args.dir:
         shutil.rmtree(work)
     return 0 if all(verdicts) else 1

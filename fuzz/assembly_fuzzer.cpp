@@ -7,6 +7,8 @@
 //   line's text, the lines in order from 1 to the last one read; data rows show the
 //   running data address, and only rows of eight values are continued.
 // The listing only reads the assembly: the image written after it is the one before it.
+// The in-memory assembly with its details gives the same outputs, its lines hold the bytes
+// of the image in order, and every error's columns lie within its line.
 
 #include <algorithm>
 #include <cstddef>
@@ -19,6 +21,7 @@
 #include "core/asm_state.h"
 #include "core/error_code.h"
 #include "core/texts.h"
+#include "driver/assembly.h"
 #include "invariant.h"
 #include "output/binary_writer.h"
 #include "output/error_report_writer.h"
@@ -169,8 +172,8 @@ void checkTrailer(const std::vector<std::string_view>& rows, const AsmState& sta
   };
   const std::size_t at = rows.size() - kTrailerLines;
   check(rows[at] == sizeLine(texts::stackSegmentSize, state.stackSize) &&
-            rows[at + 1] == sizeLine(texts::dataSegmentSize, state.dataSize) &&
-            rows[at + 2] == sizeLine(texts::codeSegmentSize, state.codeSize) &&
+            rows[at + 1] == sizeLine(texts::dataSegmentSize, state.dataSize()) &&
+            rows[at + 2] == sizeLine(texts::codeSegmentSize, state.codeSize()) &&
             rows[at + 3].empty(),
         "the listing's trailer gives the segment sizes");
 }
@@ -275,15 +278,68 @@ void checkListing(std::string_view listing, const AsmState& state,
   body.finish();
 }
 
+// The raw bytes of each line of the source, as far as the stream reads it.
+std::vector<std::string_view> rawLines(std::string_view source) {
+  source = source.substr(0, source.find('\x1A'));
+  std::vector<std::string_view> lines;
+  for (std::size_t start = 0;;) {
+    const std::size_t lineFeed = source.find('\n', start);
+    if (lineFeed == std::string_view::npos) {
+      lines.push_back(source.substr(start));
+      return lines;
+    }
+    lines.push_back(source.substr(start, lineFeed - start));
+    start = lineFeed + 1;
+  }
+}
+
+void checkDetails(const std::string& source, const std::string& image, const std::string& listing,
+                  const std::string& report, bool hasErrors) {
+  AssemblyRequest request;
+  request.sourceName = std::string(kListingName);
+  request.source = source;
+  request.listing = true;
+  request.date = test::kListingDate;
+  request.details = true;
+  const Assembly assembly = assemble(request);
+  check(assembly.outputs.image == image && assembly.outputs.listing == listing &&
+            assembly.outputs.report.has_value() == hasErrors &&
+            (!hasErrors || *assembly.outputs.report == report),
+        "the in-memory assembly gives the outputs of the writers");
+  std::string data;
+  std::string code;
+  for (const LineDetail& line : assembly.lines) {
+    if (line.kind == LineDetail::Kind::code) {
+      code += line.bytes;
+    } else {
+      for (const std::int16_t value : line.values) {
+        data += static_cast<char>(value & 0xFF);
+      }
+    }
+  }
+  check(image.size() >= 9 + data.size() && image.substr(6, data.size()) == data &&
+            image.substr(image.size() - code.size()) == code,
+        "the lines' bytes are those of the image, in order");
+  const std::vector<std::string_view> lines = rawLines(source);
+  for (const AssemblyError& error : assembly.errors) {
+    check(error.line >= 1 && error.line <= lines.size(), "an error names a source line");
+    if (error.columns) {
+      check(error.columns->begin <= error.columns->end &&
+                error.columns->end <= lines[error.line - 1].size(),
+            "an error's columns lie within its line");
+    }
+  }
+}
+
 void assemble(const std::string& source) {
   AsmSourceReader reader(source);
-  AsmState state(reader);
-  firstPass(state);
+  AsmState state;
+  firstPass(state, reader);
   secondPass(state);
   const std::string imageBefore = renderToString(
       OutputBuffer::Form::binary, [&](OutputBuffer& out) { writeBinary(state, out); });
   const std::string listing = renderToString(OutputBuffer::Form::text, [&](OutputBuffer& out) {
-    writeListing(state, kListingName, test::kListingDate, out);
+    writeListing(state, reader, kListingName, test::kListingDate, out);
   });
   const std::string image = renderToString(OutputBuffer::Form::binary,
                                            [&](OutputBuffer& out) { writeBinary(state, out); });
@@ -295,6 +351,7 @@ void assemble(const std::string& source) {
   checkImage(image, state);
   checkReport(report, state, static_cast<std::uint64_t>(texts.size()));
   checkListing(listing, state, texts);
+  checkDetails(source, image, listing, report, errorCount(state) != 0);
 }
 
 }  // namespace

@@ -37,17 +37,12 @@
 #include <system_error>
 #include <vector>
 
-#include "core/asm_state.h"
+#include "driver/assembly.h"
 #include "driver/command_line.h"
 #include "driver/run.h"
 #include "invariant.h"
-#include "output/binary_writer.h"
-#include "output/error_report_writer.h"
 #include "output/listing_writer.h"
 #include "output/output_buffer.h"
-#include "source/source_reader.h"
-#include "translate/first_pass.h"
-#include "translate/second_pass.h"
 
 namespace kelm::fuzz {
 namespace {
@@ -250,24 +245,15 @@ struct Outputs {
 // What the source gives when assembled in memory.
 Outputs assembleInMemory(const std::string& source, std::string_view listingName) {
   Outputs outputs;
-  {
-    AsmSourceReader reader{std::string(source)};
-    AsmState state(reader);
-    firstPass(state);
-    secondPass(state);
-    outputs.listing = renderToString(OutputBuffer::Form::text, [&](OutputBuffer& out) {
-      writeListing(state, listingName, kDate, out);
-    });
-  }
-  AsmSourceReader reader{std::string(source)};
-  AsmState state(reader);
-  firstPass(state);
-  secondPass(state);
+  AssembledSource assembled(source);
+  outputs.listing = renderToString(OutputBuffer::Form::text, [&](OutputBuffer& out) {
+    assembled.writeListing(listingName, kDate, out);
+  });
   outputs.image = renderToString(OutputBuffer::Form::binary,
-                                 [&](OutputBuffer& out) { writeBinary(state, out); });
-  outputs.errors = errorCount(state);
+                                 [&](OutputBuffer& out) { assembled.writeImage(out); });
+  outputs.errors = assembled.errorCount();
   outputs.report = renderToString(OutputBuffer::Form::text,
-                                  [&](OutputBuffer& out) { writeErrorReport(state, out); });
+                                  [&](OutputBuffer& out) { assembled.writeReport(out); });
   return outputs;
 }
 

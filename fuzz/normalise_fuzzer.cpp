@@ -5,9 +5,10 @@
 // - a line holds no line feed, carriage return, tab, NUL, ";" or capital ASCII letter, no
 //   blank at its start and no two blanks in a row, and no blank beside its first "," and
 //   its first ":";
-// - a line given back is read again the same, and so is the whole source after a rewind.
-// normaliseLine is also run on the raw bytes: on any text it only removes characters, one
-// at each end and one beside each of the first "," and ":" at most.
+// - a line given back is read again the same, and so is the whole source after a rewind;
+// - every line is the one the reference model of the reader gives.
+// The model's normaliseLine is also run on the raw bytes: on any text it only removes
+// characters, one at each end and one beside each of the first "," and ":" at most.
 
 #include <algorithm>
 #include <cstddef>
@@ -19,6 +20,7 @@
 #include "invariant.h"
 #include "source/normalise_line.h"
 #include "source/source_reader.h"
+#include "support/reference_reader.h"
 
 namespace kelm::fuzz {
 namespace {
@@ -37,7 +39,7 @@ bool isSubsequence(std::string_view part, std::string_view whole) {
 
 void checkNormaliseAlone(const std::string& bytes) {
   std::string text = bytes;
-  normaliseLine(text);
+  test::normaliseLine(text);
   check(isSubsequence(text, bytes), "normaliseLine only removes characters");
   check(bytes.size() - text.size() <= 6, "normaliseLine removes at most six characters");
 }
@@ -68,11 +70,16 @@ void checkLine(std::string_view line) {
 
 void readSource(const std::string& bytes) {
   AsmSourceReader reader(bytes);
+  test::ReferenceReader model(bytes);
   std::vector<std::string> lines;
   std::string buffer;
   std::string again;
   do {
     const std::string line(readNormalisedLine(reader, buffer));
+    std::string modelLine;
+    model.readNormalised(modelLine);
+    check(line == modelLine && reader.atEnd() == model.atEnd(),
+          "the reader reads the line as the reference model does");
     check(reader.lineNumber() == lines.size() + 1, "lines are numbered from 1");
     checkLine(line);
     const bool atEnd = reader.atEnd();

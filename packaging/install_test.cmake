@@ -27,7 +27,7 @@ set(kelm ${prefix}/${BINDIR}/kelm)
 if(NOT EXISTS ${kelm} OR IS_DIRECTORY ${kelm})
   message(FATAL_ERROR "the executable was not installed as ${kelm}")
 endif()
-foreach(page kelm.1 kelm-check.1)
+foreach(page kelm.1 kelm-check.1 kelm-lsp.1)
   set(installed ${prefix}/${MANDIR}/man1/${page})
   if(GZIP)
     execute_process(COMMAND ${GZIP} -dc ${installed}.gz OUTPUT_FILE ${WORK_DIR}/${page}

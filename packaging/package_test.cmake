@@ -22,7 +22,7 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "dpkg-deb cannot read ${packages}")
 endif()
 foreach(path
-    ./usr/bin/kelm ./usr/bin/kelm-check
+    ./usr/bin/kelm ./usr/bin/kelm-check ./usr/bin/kelm-lsp ./usr/share/man/man1/kelm-lsp.1.gz
     ./usr/share/man/man1/kelm.1.gz ./usr/share/man/man1/kelm-check.1.gz
     ./usr/share/doc/kelm/README.md ./usr/share/doc/kelm/copyright
     ./usr/share/doc/kelm/changelog.gz ./usr/share/doc/kelm/examples/first.asm

@@ -1,8 +1,8 @@
 # The Windows package, included by CMakeLists.txt here in a build for Windows: one folder
-# with kelm.exe and kelm-check.exe, the README, the licence, the manual pages as text and
+# with kelm.exe, kelm-check.exe and kelm-lsp.exe, the README, the licence, the manual pages as text and
 # the examples:
 #   cd build-windows && cpack -G ZIP         kelm-2.0-win64.zip
-install(TARGETS kelm kelm-check RUNTIME DESTINATION .)
+install(TARGETS kelm kelm-check kelm-lsp RUNTIME DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION examples
         FILES_MATCHING PATTERN "*.asm")
@@ -11,7 +11,7 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION examples
 find_program(KELM_GROFF groff)
 if(KELM_GROFF)
   set(manual_texts)
-  foreach(page kelm kelm-check)
+  foreach(page kelm kelm-check kelm-lsp)
     set(text ${CMAKE_CURRENT_BINARY_DIR}/${page}.txt)
     add_custom_command(OUTPUT ${text}
       COMMAND ${CMAKE_COMMAND} -D GROFF=${KELM_GROFF} -D PAGE=${PROJECT_SOURCE_DIR}/doc/${page}.1

@@ -1,6 +1,6 @@
 # Builds the Windows zip from the build tree, checks that it holds kelm.exe, kelm-check.exe,
-# the README, the licence, the manual pages and the examples in one folder, and runs its kelm.exe (through the
-# emulator, when one is given) on its first example: the image must be the example's own.
+# kelm-lsp.exe, the README, the licence, the manual pages and the examples in one folder, and
+# runs its kelm.exe (through the emulator, when one is given) on its first example: the image must be the example's own.
 #   cmake -D BUILD_DIR=... -D WORK_DIR=... -D CPACK=... -D PACKAGE=kelm-2.0-win64
 #         -D EXPECTED_DIR=... [-D EMULATOR=...] -P zip_test.cmake
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -19,7 +19,8 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "${zip} cannot be unpacked")
 endif()
 set(folder ${WORK_DIR}/unzipped/${PACKAGE})
-foreach(file kelm.exe kelm-check.exe README.md LICENSE kelm.txt kelm-check.txt
+foreach(file kelm.exe kelm-check.exe kelm-lsp.exe README.md LICENSE kelm.txt kelm-check.txt
+             kelm-lsp.txt
              examples/first.asm examples/errors.asm examples/loop.asm examples/subroutine.asm)
   if(NOT EXISTS ${folder}/${file})
     message(FATAL_ERROR "the zip lacks ${PACKAGE}/${file}")

@@ -1,28 +1,28 @@
 #include "core/asm_state.h"
 
-#include "source/source_reader.h"
+#include <functional>
 
 namespace kelm {
 
-AsmState::AsmState(AsmSourceReader& reader) : reader(reader) {
-  codeCursor.bind(codeItems);
-  symbolCursor.bind(symbols);
-  dataCursor.bind(dataBytes);
-  errorCursor.bind(errors);
-}
-
 void AsmState::defineSymbol(std::string_view name, std::uint16_t address, bool isData,
                             std::uint64_t line) {
-  symbols.pushFront(Symbol(keepName(name), static_cast<std::uint8_t>(address & 0xFF),
-                           static_cast<std::uint8_t>(address >> 8), line, isData));
+  symbols.append({keepName(name),
+                  {},
+                  static_cast<std::uint8_t>(address & 0xFF),
+                  static_cast<std::uint8_t>(address >> 8),
+                  isData},
+                 line);
 }
 
 std::string_view AsmState::keepName(std::string_view name) {
-  return reader.holds(name) ? name : names.store(name);
+  const std::less_equal<const char*> notAfter;
+  const bool lasts = !lastingText.empty() && notAfter(lastingText.data(), name.data()) &&
+                     notAfter(name.data() + name.size(), lastingText.data() + lastingText.size());
+  return lasts ? name : names.store(name);
 }
 
-void AsmState::raiseError(ErrorCode code, std::uint64_t line) {
-  errors.pushFront(ErrorEntry(line, code));
+void AsmState::raiseError(ErrorCode code, std::uint64_t line, ErrorPlace place) {
+  errors.append({code, place, {}}, line);
 }
 
 std::uint64_t errorCount(const AsmState& state) {

@@ -9,8 +9,6 @@
 
 namespace kelm {
 
-class AsmSourceReader;
-
 // The form of a code statement: what follows its opcode. The numbers are those the record
 // format gives the forms.
 enum class CodeForm : std::uint8_t {
@@ -28,94 +26,87 @@ constexpr std::uint16_t sizeOf(CodeForm form) {
 // A segment's size is stored in 16 bits, so a segment holds at most this many bytes.
 inline constexpr std::uint32_t kSegmentCapacity = 65535;
 
+// The records. Each keeps the number of its source line as its list stores it
+// (ItemList::lineOf gives the whole number).
+
 // One statement of the code section.
-struct CodeItem : ListNode {
-  CodeItem(std::uint64_t line, std::uint16_t address, CodeForm form, std::uint8_t opcode,
-           std::uint8_t operand, std::uint16_t displacement, std::string_view target)
-      : line(line),
-        address(address),
-        form(form),
-        opcode(opcode),
-        operand(operand),
-        displacement(displacement),
-        target(target) {}
-
+struct CodeItem {
   std::uint16_t size() const { return sizeOf(form); }
-  // The form as the record format numbers it: 0, 1 or 2.
-  std::uint8_t extraBytes() const { return static_cast<std::uint8_t>(form); }
 
-  std::uint64_t line;
+  std::string_view target;  // of a jump: the label it goes to; empty otherwise
+  StoredLine line;
   std::uint16_t address;  // the address of its first byte
+  // Of a jump: the target's address - address - size(), wrapping; set by the second pass.
+  std::uint16_t displacement;
   CodeForm form;
   std::uint8_t opcode;
   std::uint8_t operand;  // a byte of the code only in the form withOperand
-  // Of a jump: the target's address - address - size(), wrapping; set by the second pass.
-  std::uint16_t displacement;
-  std::string_view target;  // of a jump: the label it goes to; empty otherwise
 };
 
 // One label of either section.
-struct Symbol : ListNode {
-  Symbol(std::string_view name, std::uint8_t addrLow, std::uint8_t addrHigh, std::uint64_t line,
-         bool isData)
-      : name(name), addrLow(addrLow), addrHigh(addrHigh), isData(isData), line(line) {}
-
+struct Symbol {
   std::uint16_t address() const { return static_cast<std::uint16_t>(addrHigh * 256 + addrLow); }
 
   std::string_view name;
+  StoredLine line;
   std::uint8_t addrLow;
   std::uint8_t addrHigh;
   bool isData;  // its address counts in the data section
-  std::uint64_t line;
 };
 
 // One byte of the data section.
-struct DataByte : ListNode {
-  DataByte(std::int16_t value, std::uint64_t line) : value(value), line(line) {}
-
+struct DataByte {
   std::int16_t value;  // the number as read; its low byte is the byte of the segment
-  std::uint64_t line;
+  StoredLine line;
+};
+
+// Where in its line an error lies, as the pass that raised it knew.
+enum class ErrorPlace : std::uint8_t {
+  line,       // the line as a whole
+  stackSize,  // the number of a stack directive
+  dataItem,   // an item of a data line
+  statement,  // the statement of a code line, behind its label
 };
 
 // One error of either pass.
-struct ErrorEntry : ListNode {
-  ErrorEntry(std::uint64_t line, ErrorCode code) : code(code), line(line) {}
-
+struct ErrorEntry {
   ErrorCode code;
-  std::uint64_t line;
+  ErrorPlace place;
+  StoredLine line;
 };
 
-// Everything the passes make and the writers read. Code statements and data bytes are kept
-// in source order, labels and errors newest first: the image, the listing, the label search
-// and the error report rely on these orders.
+// Everything the passes make and the writers read: plain data. Code statements and data
+// bytes are read in source order, from the first index; labels and errors are read newest
+// first, from the last index down: the image, the listing, the label search and the error
+// report rely on these orders.
 struct AsmState {
-  explicit AsmState(AsmSourceReader& reader);
+  AsmState() = default;
   AsmState(const AsmState&) = delete;
   AsmState& operator=(const AsmState&) = delete;
 
-  // Pushes a label at the front of symbols.
+  // Adds a label, newest of all, with its name kept.
   void defineSymbol(std::string_view name, std::uint16_t address, bool isData, std::uint64_t line);
-  // A name that lasts as long as the state: the name itself when it lies in the source as
-  // the reader keeps it, otherwise a copy in names.
+  // A name that lasts as long as the state: the name itself when it lies in lastingText,
+  // otherwise a copy in names.
   std::string_view keepName(std::string_view name);
-  // Pushes an error at the front of errors.
-  void raiseError(ErrorCode code, std::uint64_t line);
+  // Adds an error, newest of all.
+  void raiseError(ErrorCode code, std::uint64_t line, ErrorPlace place = ErrorPlace::line);
 
-  NamePool names;  // the texts of symbols and jump targets that the source does not hold
+  // The sizes of the segments, once the first pass is done: the counters where it left them.
+  std::uint16_t codeSize() const { return codeCounter; }
+  std::uint16_t dataSize() const { return dataCounter; }
+
+  // A text that outlives the state, in which names need no copy: the source as its reader
+  // holds it, once the first pass has begun. Empty before.
+  std::string_view lastingText;
+  NamePool names;  // the texts of symbols and jump targets that lastingText does not hold
   ItemList<CodeItem> codeItems;
   ItemList<Symbol> symbols;
   ItemList<DataByte> dataBytes;
   ItemList<ErrorEntry> errors;
-  ListCursor<CodeItem> codeCursor;
-  ListCursor<Symbol> symbolCursor;
-  ListCursor<DataByte> dataCursor;
-  ListCursor<ErrorEntry> errorCursor;
-  AsmSourceReader& reader;
   std::uint16_t codeCounter = 0;
   std::uint16_t dataCounter = 0;
   std::uint16_t stackSize = 128;
-  std::uint16_t codeSize = 0;
-  std::uint16_t dataSize = 0;
 };
 
 std::uint64_t errorCount(const AsmState& state);

@@ -1,26 +1,10 @@
 #include "core/utf8_from_cp866.h"
 
-#include <array>
+#include "core/cp866_characters.h"
 
 namespace kelm {
 
 namespace {
-
-// The characters of the bytes 0x80 to 0xFF of code page 866.
-constexpr std::array<char16_t, 128> kUpperHalf{
-    // 0x80..0xAF: А..Я, а..п
-    u'А', u'Б', u'В', u'Г', u'Д', u'Е', u'Ж', u'З', u'И', u'Й', u'К', u'Л', u'М', u'Н', u'О', u'П',
-    u'Р', u'С', u'Т', u'У', u'Ф', u'Х', u'Ц', u'Ч', u'Ш', u'Щ', u'Ъ', u'Ы', u'Ь', u'Э', u'Ю', u'Я',
-    u'а', u'б', u'в', u'г', u'д', u'е', u'ж', u'з', u'и', u'й', u'к', u'л', u'м', u'н', u'о', u'п',
-    // 0xB0..0xDF: shades, box drawing and blocks
-    u'░', u'▒', u'▓', u'│', u'┤', u'╡', u'╢', u'╖', u'╕', u'╣', u'║', u'╗', u'╝', u'╜', u'╛', u'┐',
-    u'└', u'┴', u'┬', u'├', u'─', u'┼', u'╞', u'╟', u'╚', u'╔', u'╩', u'╦', u'╠', u'═', u'╬', u'╧',
-    u'╨', u'╤', u'╥', u'╙', u'╘', u'╒', u'╓', u'╫', u'╪', u'┘', u'┌', u'█', u'▄', u'▌', u'▐', u'▀',
-    // 0xE0..0xEF: р..я
-    u'р', u'с', u'т', u'у', u'ф', u'х', u'ц', u'ч', u'ш', u'щ', u'ъ', u'ы', u'ь', u'э', u'ю', u'я',
-    // 0xF0..0xFF; the last is the no-break space
-    u'Ё', u'ё', u'Є', u'є', u'Ї', u'ї', u'Ў', u'ў', u'°', u'∙', u'·', u'√', u'№', u'¤', u'■',
-    u'\u00A0'};
 
 void appendUtf8(std::string& out, char16_t character) {
   if (character < 0x800) {
@@ -42,7 +26,7 @@ std::string utf8FromCp866(std::string_view cp866) {
     if (code < 0x80) {
       utf8 += byte;
     } else {
-      appendUtf8(utf8, kUpperHalf[code - 0x80]);
+      appendUtf8(utf8, kCp866UpperHalf[code - 0x80]);
     }
   }
   return utf8;

@@ -7,21 +7,30 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "core/fill_in.h"
 #include "core/texts.h"
 #include "core/utf8_from_cp866.h"
+#include "driver/assembly.h"
+#include "driver/check_options.h"
+#include "driver/check_report.h"
 #include "driver/check_texts.h"
 #include "driver/command_line.h"
-#include "driver/diagnostics.h"
+#include "driver/hints.h"
 #include "driver/platform.h"
 #include "driver/program.h"
 #include "driver/run.h"
+#include "driver/source_lines.h"
+#include "driver/warnings.h"
 
 namespace kelm {
 
 namespace {
+
+using check_texts::Language;
+using check_texts::Text;
 
 // kelm's console message `pattern` (CP866) filled in with `name`, in UTF-8 with its meaning.
 std::string shown(std::string_view pattern, std::string_view name, std::string_view meaning) {
@@ -29,40 +38,24 @@ std::string shown(std::string_view pattern, std::string_view name, std::string_v
   if (!message.empty() && message.back() == '\n') {
     message.pop_back();
   }
-  return fillIn(check_texts::consoleMessage, {message, meaning});
+  return message + " (" + std::string(meaning) + ")\n";
 }
 
-// The console text of kelm's run in UTF-8, message by message: the failures with their
-// meanings, a file's name as it was given; the error count and the closing message are left
-// out, since the check tells of them itself. A text it does not know is converted as it is.
-std::string consoleInUtf8(std::string_view console, const CommandLine& commandLine,
-                          std::size_t errorCount) {
-  std::vector<std::pair<std::string, std::string>> known{
-      {fillIn(texts::errorsFound, {std::to_string(errorCount)}), ""},
-      {std::string(texts::success.view()), ""},
-      {std::string(texts::outOfMemory.view()),
-       shown(texts::outOfMemory, "", check_texts::outOfMemoryMeaning)}};
-  for (const std::string* name : {&commandLine.sourceName, &commandLine.listingName,
-                                  &commandLine.imageName, &commandLine.reportName}) {
-    known.emplace_back(fillIn(texts::cannotOpenFile, {consoleName(*name)}),
-                       shown(texts::cannotOpenFile, *name, check_texts::cannotOpenFileMeaning));
+// kelm's console message of a failed run in UTF-8, with its meaning; a file's name as it was
+// given. The error count and the closing message are left out: the check tells of them
+// itself.
+std::string failureText(const RunOutcome& outcome, Language language) {
+  switch (outcome.kind) {
+    case RunOutcome::Kind::cannotOpen:
+      return shown(texts::cannotOpenFile, outcome.name,
+                   check_texts::text(Text::cannotOpenFileMeaning, language));
+    case RunOutcome::Kind::outOfMemory:
+      return shown(texts::outOfMemory, "", check_texts::text(Text::outOfMemoryMeaning, language));
+    case RunOutcome::Kind::success:
+    case RunOutcome::Kind::usage:
+      break;
   }
-
-  std::string text;
-  while (!console.empty()) {
-    const auto match = std::find_if(known.begin(), known.end(), [&](const auto& message) {
-      return console.starts_with(message.first);
-    });
-    if (match != known.end()) {
-      text += match->second;
-      console.remove_prefix(match->first.size());
-      continue;
-    }
-    const std::size_t lineEnd = std::min(console.find('\n'), console.size() - 1);
-    text += utf8FromCp866(console.substr(0, lineEnd + 1));
-    console.remove_prefix(lineEnd + 1);
-  }
-  return text;
+  return {};
 }
 
 enum class StaleReport { none, removed, kept };
@@ -86,66 +79,192 @@ StaleReport removeStaleReport(const CommandLine& commandLine) {
   return StaleReport::none;
 }
 
-int checkSource(std::span<const std::string_view> arguments, const CommandLine& commandLine,
-                std::ostream& out, std::ostream& err, const std::function<ListingDate()>& now) {
-  std::optional<std::vector<Diagnostic>> diagnostics;
-  std::ostringstream console;
-  // A lack of memory while the console text grows must not cut it short unseen.
-  console.exceptions(std::ios::badbit);
-  const int status = run(arguments, console, now,
-                         [&](const AsmState& state) { diagnostics = diagnosticsOf(state); });
-  err << consoleInUtf8(console.str(), commandLine, diagnostics ? diagnostics->size() : 0);
-  if (!diagnostics) {
-    return kCheckFailed;  // the source was not assembled
+// The columns of the diagnostics counted in characters, as editors count them: in a line
+// that is UTF-8 its characters, in any other its bytes (code page 866 has one byte a
+// character).
+void countCharacters(std::vector<SourceDiagnostic>& diagnostics, std::string_view source) {
+  std::vector<std::size_t> starts{0};
+  for (std::size_t at = source.find('\n'); at != std::string_view::npos;
+       at = source.find('\n', at + 1)) {
+    starts.push_back(at + 1);
+  }
+  const auto convert = [&](std::uint64_t line, std::optional<ColumnRange>& columns) {
+    if (!columns || line == 0 || line > starts.size()) {
+      return;
+    }
+    const std::size_t start = starts[line - 1];
+    const std::size_t end = line < starts.size() ? starts[line] - 1 : source.size();
+    const std::string_view raw = source.substr(start, end - start);
+    if (!isUtf8(raw)) {
+      return;
+    }
+    const auto characters = [&](std::uint32_t offset) {
+      const std::string_view before = raw.substr(0, std::min<std::size_t>(offset, raw.size()));
+      const auto continuations = std::count_if(before.begin(), before.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+      });
+      return offset - static_cast<std::uint32_t>(continuations);
+    };
+    columns = ColumnRange{characters(columns->begin), characters(columns->end)};
+  };
+  for (SourceDiagnostic& diagnostic : diagnostics) {
+    convert(diagnostic.line, diagnostic.columns);
+    for (RelatedNote& note : diagnostic.notes) {
+      convert(note.line, note.columns);
+    }
+  }
+}
+
+// The errors and the warnings that are on, in line order, the errors of a line first.
+void addDiagnostics(FileCheck& file, const Assembly& assembly, std::string_view source,
+                    const CheckOptions& options, Language language) {
+  std::vector<SourceDiagnostic> errors = errorsOf(assembly, source, language);
+  std::vector<SourceDiagnostic> warnings = warningsOf(assembly, source, language);
+  std::erase_if(warnings, [&](const SourceDiagnostic& warning) {
+    return !options.enabled(*warning.warning);
+  });
+  file.errorCount = errors.size();
+  file.warningCount = warnings.size();
+  file.diagnostics.reserve(errors.size() + warnings.size());
+  std::merge(std::make_move_iterator(errors.begin()), std::make_move_iterator(errors.end()),
+             std::make_move_iterator(warnings.begin()), std::make_move_iterator(warnings.end()),
+             std::back_inserter(file.diagnostics),
+             [](const SourceDiagnostic& a, const SourceDiagnostic& b) { return a.line < b.line; });
+  countCharacters(file.diagnostics, source);
+}
+
+FileCheck checkFile(const std::string& sourceName, const CheckOptions& options, std::ostream& err,
+                    const std::function<ListingDate()>& now, Language language) {
+  FileCheck file;
+  file.sourceName = sourceName;
+  std::vector<std::string_view> arguments{sourceName};
+  if (options.listing) {
+    arguments.emplace_back("/l");
+  }
+  const std::optional<CommandLine> commandLine = parseCommandLine(arguments);
+  const RunResult result = runCommandLine(*commandLine, now, true);
+  if (result.errors) {
+    // The details of the source as it was assembled, for the warnings and hints.
+    AssemblyRequest request;
+    request.sourceName = sourceName;
+    if (std::optional<SourceFile> read = readSourceFile(sourceName)) {
+      request.source = std::move(read->bytes);
+    }
+    request.details = true;
+    const std::string source = request.source;
+    Assembly assembly = assemble(std::move(request));
+    // The errors are the run's; the assembly's own, with their columns, when they are the
+    // same errors (the source did not change between the two reads).
+    const bool sameErrors =
+        std::equal(assembly.errors.begin(), assembly.errors.end(), result.errors->begin(),
+                   result.errors->end(), [](const AssemblyError& a, const AssemblyError& b) {
+                     return a.line == b.line && a.code == b.code;
+                   });
+    if (!sameErrors) {
+      assembly.errors = *result.errors;
+    }
+    file.assembled = true;
+    addDiagnostics(file, assembly, source, options, language);
+    if (options.symbols) {
+      file.labels = std::move(assembly.labels);
+    }
+  }
+  std::string failure = failureText(result.outcome, language);
+  err << failure;
+  if (!failure.empty()) {
+    failure.pop_back();
+    file.outcome = result.outcome.kind == RunOutcome::Kind::cannotOpen
+                       ? FileCheck::Outcome::cannotOpen
+                       : FileCheck::Outcome::outOfMemory;
+    file.failedFile = result.outcome.name;
+    file.failure = std::move(failure);
   }
 
-  const std::string_view source = commandLine.sourceName;
-  for (const Diagnostic& diagnostic : *diagnostics) {
-    out << diagnosticLine(source, diagnostic);
-  }
-  bool failed = status != 0 || !diagnostics->empty();
+  bool failed = exitStatus(result.outcome) != 0 || !file.assembled || file.errorCount != 0;
   if (!failed) {
-    switch (removeStaleReport(commandLine)) {
+    switch (removeStaleReport(*commandLine)) {
       case StaleReport::none:
         break;
       case StaleReport::removed:
-        out << fillIn(check_texts::staleReportRemoved, {commandLine.reportName});
+        file.staleReportRemoved = commandLine->reportName;
         break;
       case StaleReport::kept:
-        err << fillIn(check_texts::staleReportKept, {commandLine.reportName});
+        err << fillIn(check_texts::text(Text::staleReportKept, language),
+                      {commandLine->reportName});
+        file.staleReportKept = commandLine->reportName;
         failed = true;
         break;
     }
   }
-  out << errorCountLine(source, diagnostics->size());
-  return failed ? kCheckFailed : kCheckClean;
+  if (options.warningsAsErrors && file.warningCount != 0) {
+    failed = true;
+  }
+  file.status = failed ? kCheckFailed : kCheckClean;
+  return file;
 }
 
 }  // namespace
 
 int check(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err,
-          const std::function<ListingDate()>& now) {
-  const std::optional<CommandLine> commandLine = parseCommandLine(arguments);
-  if (!commandLine) {
-    err << check_texts::usage;
+          const std::function<ListingDate()>& now, Language language) {
+  const auto parsed = parseCheckOptions(arguments);
+  if (const auto* wrong = std::get_if<CheckUsageError>(&parsed)) {
+    err << fillIn(check_texts::text(wrong->text, language), {shownText(wrong->argument)})
+        << check_texts::text(Text::usage, language);
     return kCheckWrongCommandLine;
   }
-  try {
-    return checkSource(arguments, *commandLine, out, err, now);
-  } catch (const std::bad_alloc&) {
-    err << shown(texts::outOfMemory, "", check_texts::outOfMemoryMeaning);
-    return kCheckFailed;
+  const CheckOptions& options = std::get<CheckOptions>(parsed);
+  if (options.help) {
+    out << check_texts::text(Text::help, language);
+    return kCheckClean;
   }
+  if (options.version) {
+    out << check_texts::text(Text::version, language);
+    return kCheckClean;
+  }
+
+  std::vector<FileCheck> files;
+  int status = kCheckClean;
+  for (const std::string& source : options.sources) {
+    try {
+      files.push_back(checkFile(source, options, err, now, language));
+    } catch (const std::bad_alloc&) {
+      FileCheck failed;
+      failed.sourceName = source;
+      failed.outcome = FileCheck::Outcome::outOfMemory;
+      failed.failure =
+          shown(texts::outOfMemory, "", check_texts::text(Text::outOfMemoryMeaning, language));
+      err << failed.failure;
+      failed.failure.pop_back();
+      failed.status = kCheckFailed;
+      files.push_back(std::move(failed));
+    }
+    status = std::max(status, files.back().status);
+    if (options.format == CheckFormat::text) {
+      out << textReport(files.back(), language);
+    }
+  }
+  if (options.format == CheckFormat::json) {
+    out << jsonReport(files, language);
+  } else if (options.format == CheckFormat::sarif) {
+    out << sarifReport(files, status, language);
+  }
+  return status;
 }
 
 int runCheckProgram(int argc, char** argv) {
   const auto writeError = [](std::string_view text) {
     return writeUtf8Text(ConsoleStream::error, text);
   };
-  // Made before anything else, so that telling of a lack of memory needs none.
-  const std::string_view outOfMemory = checkOutOfMemoryMessage();
+  // Made before anything else, so that telling of a lack of memory needs none; in the
+  // user's language once it is known.
+  Language language = Language::english;
+  std::string_view outOfMemory = checkOutOfMemoryMessage(language);
   setLastWords(outOfMemory, ConsoleStream::error);
   try {
+    language = check_texts::languageOf(userLanguage());
+    outOfMemory = checkOutOfMemoryMessage(language);
+    setLastWords(outOfMemory, ConsoleStream::error);
     prepareProcess();
     const std::vector<std::string> names = commandLineArguments(argc, argv);
     const std::vector<std::string_view> arguments(names.begin(), names.end());
@@ -154,7 +273,7 @@ int runCheckProgram(int argc, char** argv) {
     // A lack of memory while a stream grows must reach the handler below.
     out.exceptions(std::ios::badbit);
     err.exceptions(std::ios::badbit);
-    const int status = check(arguments, out, err, localNow);
+    const int status = check(arguments, out, err, localNow, language);
     const bool errWritten = writeError(err.str());
     const bool outWritten = writeUtf8Text(ConsoleStream::output, out.str());
     return errWritten && outWritten ? status : kCheckFailed;

@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "driver/check_texts.h"
 #include "output/listing_writer.h"
 
 namespace kelm {
@@ -14,14 +15,16 @@ inline constexpr int kCheckClean = 0;   // the source has no errors, every file 
 inline constexpr int kCheckFailed = 1;  // the source has errors, or a file failed
 inline constexpr int kCheckWrongCommandLine = 2;  // the usage text was printed
 
-// One run of kelm-check on the command line's arguments (the program's name left out): the
-// run of kelm on the same arguments, with the same outputs, then the source's errors in
-// UTF-8 on `out`, one line each in line order and a last line with their count. kelm's
-// console messages of a failure go to `err` in UTF-8. When the source has no errors, an
+// One run of kelm-check on the command line's arguments (the program's name left out). For
+// each source file given: the run of kelm on it (with "/l" when asked), with the same
+// outputs, then the source's errors and warnings in UTF-8 on `out`, in line order, and a
+// last line with their counts (or all files in one JSON or SARIF text at the end). kelm's
+// console messages of a failure go to `err` in UTF-8. When a source has no errors, an
 // error report of an earlier run (a regular file, not the source) is removed and `out`
-// says so.
+// says so. The status is the worst of the files'. The texts are in `language`.
 int check(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err,
-          const std::function<ListingDate()>& now);
+          const std::function<ListingDate()>& now,
+          check_texts::Language language = check_texts::Language::english);
 
 // The whole of kelm-check, as main() runs it: readies the process, checks the command
 // line's source and writes what it says to standard error and standard output. Gives

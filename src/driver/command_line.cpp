@@ -1,14 +1,10 @@
 #include "driver/command_line.h"
 
+#include "driver/platform.h"
+
 namespace kelm {
 
 namespace {
-
-#ifdef _WIN32
-constexpr std::string_view kDirectorySeparators = "/\\:";
-#else
-constexpr std::string_view kDirectorySeparators = "/";
-#endif
 
 std::string lowercaseAscii(std::string_view text) {
   std::string lowered(text);
@@ -38,7 +34,7 @@ std::optional<CommandLine> parseCommandLine(std::span<const std::string_view> ar
 }
 
 std::string outputName(std::string_view sourceName, std::string_view extension) {
-  const std::size_t lastSeparator = sourceName.find_last_of(kDirectorySeparators);
+  const std::size_t lastSeparator = sourceName.find_last_of(directorySeparators());
   const std::size_t fileNameStart = lastSeparator == std::string_view::npos ? 0 : lastSeparator + 1;
   const std::size_t dot = sourceName.find('.', fileNameStart);
   std::string name(sourceName.substr(0, dot));

@@ -1,7 +1,8 @@
 #pragma once
 
 // Everything the driver needs of the operating system, and the only place that knows it:
-// reading the source, writing an output, the local clock, the command line and the console.
+// reading the source, writing an output, the local clock, the command line, the console and
+// the form of file names.
 // Each operating system implements it in a folder of its own (posix/, windows/); the build
 // takes the one of the target.
 
@@ -144,5 +145,22 @@ std::string consoleName(std::string_view name);
 // code page; anywhere else (a POSIX terminal, a file, a pipe) as its UTF-8 bytes, with the
 // system's line ends. False when it could not be written whole.
 [[nodiscard]] bool writeUtf8Text(ConsoleStream stream, std::string_view text);
+
+// Standard input and output as streams of bytes, for a program that speaks a protocol on
+// them: no line end or other byte is translated on any system.
+// Reads the bytes of standard input there are, up to the buffer's size, waiting for at
+// least one; 0 at the end of the input or when it cannot be read.
+std::size_t readStandardInput(std::span<char> buffer);
+// Writes the bytes whole to standard output; false when they cannot be written.
+[[nodiscard]] bool writeStandardOutput(std::string_view bytes);
+
+// The locale name of the language the user reads messages in, such as "ru_RU.UTF-8" or
+// "ru-RU": on POSIX the first of the variables LC_ALL, LC_MESSAGES and LANG that is set and
+// not empty; on Windows the user's interface language. Empty when none is known.
+std::string userLanguage();
+
+// The characters that end a directory in a file name: the file name proper begins behind the
+// last of them.
+std::string_view directorySeparators();
 
 }  // namespace kelm

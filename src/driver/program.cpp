@@ -1,5 +1,6 @@
 #include "driver/program.h"
 
+#include <algorithm>
 #include <array>
 #include <ios>
 #include <new>
@@ -18,28 +19,29 @@ namespace kelm {
 
 namespace {
 
-// kelm-check's message for a lack of memory, shown() of kelm's, made without allocating
-// memory, which may have run out from the start: each byte of kelm's message is at most
-// three bytes of UTF-8, converted one at a time within a string's own storage.
+using check_texts::Language;
+using check_texts::Text;
+
+// The longest meaning of a lack of memory, in either language.
+constexpr std::size_t kLongestMeaning =
+    std::max(check_texts::text(Text::outOfMemoryMeaning, Language::english).size(),
+             check_texts::text(Text::outOfMemoryMeaning, Language::russian).size());
+
+// kelm-check's message for a lack of memory, "MESSAGE (MEANING)" and a line end, made
+// without allocating memory, which may have run out from the start: each byte of kelm's
+// message is at most three bytes of UTF-8, converted one at a time within a string's own
+// storage.
 class OutOfMemoryMessage {
  public:
-  OutOfMemoryMessage() {
+  explicit OutOfMemoryMessage(Language language) {
     std::string_view message = texts::outOfMemory.view();
     message.remove_suffix(message.ends_with('\n') ? 1 : 0);
-    const std::string_view pieces[] = {message, check_texts::outOfMemoryMeaning};
-    std::size_t piece = 0;
-    const std::string_view pattern = check_texts::consoleMessage;
-    for (std::size_t at = 0; at < pattern.size(); ++at) {
-      if (pattern.substr(at, 2) == "%s" && piece < std::size(pieces)) {
-        for (const char byte : pieces[piece]) {
-          append(piece == 0 ? utf8FromCp866(std::string_view(&byte, 1)) : std::string(1, byte));
-        }
-        ++piece;
-        ++at;
-      } else {
-        append(pattern.substr(at, 1));
-      }
+    for (const char byte : message) {
+      append(utf8FromCp866(std::string_view(&byte, 1)));
     }
+    append(" (");
+    append(check_texts::text(Text::outOfMemoryMeaning, language));
+    append(")\n");
   }
 
   std::string_view view() const { return {bytes_.data(), size_}; }
@@ -51,17 +53,16 @@ class OutOfMemoryMessage {
     }
   }
 
-  std::array<char, texts::outOfMemory.view().size() * 3 + check_texts::consoleMessage.size() +
-                       check_texts::outOfMemoryMeaning.size()>
-      bytes_{};
+  std::array<char, texts::outOfMemory.view().size() * 3 + 4 + kLongestMeaning> bytes_{};
   std::size_t size_ = 0;
 };
 
 }  // namespace
 
-std::string_view checkOutOfMemoryMessage() {
-  static const OutOfMemoryMessage message;
-  return message.view();
+std::string_view checkOutOfMemoryMessage(Language language) {
+  static const OutOfMemoryMessage english(Language::english);
+  static const OutOfMemoryMessage russian(Language::russian);
+  return language == Language::russian ? russian.view() : english.view();
 }
 
 int runProgram(int argc, char** argv) {

@@ -5,83 +5,104 @@
 #include <string>
 #include <vector>
 
-#include "core/asm_state.h"
 #include "core/fill_in.h"
 #include "core/texts.h"
-#include "driver/command_line.h"
 #include "driver/output_file.h"
 #include "driver/platform.h"
-#include "output/binary_writer.h"
-#include "output/error_report_writer.h"
-#include "source/source_reader.h"
-#include "translate/first_pass.h"
-#include "translate/second_pass.h"
 
 namespace kelm {
 
 namespace {
 
-constexpr int kSuccess = 0;
-constexpr int kFailure = 1;
-
-int cannotOpen(std::ostream& console, std::string_view name) {
-  console << fillIn(texts::cannotOpenFile, {consoleName(name)});
-  return kFailure;
+RunOutcome cannotOpen(const std::string& name) {
+  return {RunOutcome::Kind::cannotOpen, name, 0};
 }
 
-int assemble(const CommandLine& commandLine, std::ostream& console,
-             const std::function<ListingDate()>& now, const RunObserver& assembled) {
+void assembleAndWrite(const CommandLine& commandLine, const std::function<ListingDate()>& now,
+                      bool errorsWanted, RunResult& result) {
   std::optional<SourceFile> source = readSourceFile(commandLine.sourceName);
   if (!source) {
-    return cannotOpen(console, commandLine.sourceName);
+    result.outcome = cannotOpen(commandLine.sourceName);
+    return;
   }
   // The files no output may be: the source, and then each output written.
   std::vector<FileIdentity> taken{source->identity};
-  AsmSourceReader reader(std::move(source->bytes));
-  AsmState state(reader);
-  firstPass(state);
-  secondPass(state);
-  if (assembled) {
-    assembled(state);
+  AssembledSource assembled(std::move(source->bytes));
+  if (errorsWanted) {
+    result.errors = assembled.errors();
   }
 
   if (commandLine.wantsListing() &&
-      !writeOutputFile(
-          commandLine.listingName, OutputBuffer::Form::text, taken,
-          [&](OutputBuffer& out) { writeListing(state, commandLine.listingName, now(), out); })) {
-    return cannotOpen(console, commandLine.listingName);
+      !writeOutputFile(commandLine.listingName, OutputBuffer::Form::text, taken,
+                       [&](OutputBuffer& out) {
+                         assembled.writeListing(commandLine.listingName, now(), out);
+                       })) {
+    result.outcome = cannotOpen(commandLine.listingName);
+    return;
   }
   if (!writeOutputFile(commandLine.imageName, OutputBuffer::Form::binary, taken,
-                       [&](OutputBuffer& out) { writeBinary(state, out); })) {
-    return cannotOpen(console, commandLine.imageName);
+                       [&](OutputBuffer& out) { assembled.writeImage(out); })) {
+    result.outcome = cannotOpen(commandLine.imageName);
+    return;
   }
-  if (const std::uint64_t errors = errorCount(state); errors != 0) {
-    console << fillIn(texts::errorsFound, {std::to_string(errors)});
-    if (!writeOutputFile(commandLine.reportName, OutputBuffer::Form::text, taken,
-                         [&](OutputBuffer& out) { writeErrorReport(state, out); })) {
-      return cannotOpen(console, commandLine.reportName);
-    }
+  result.outcome.errorCount = assembled.errorCount();
+  if (result.outcome.errorCount != 0 &&
+      !writeOutputFile(commandLine.reportName, OutputBuffer::Form::text, taken,
+                       [&](OutputBuffer& out) { assembled.writeReport(out); })) {
+    result.outcome.kind = RunOutcome::Kind::cannotOpen;
+    result.outcome.name = commandLine.reportName;
   }
-  console << texts::success.view();
-  return kSuccess;
 }
 
 }  // namespace
 
-int run(std::span<const std::string_view> arguments, std::ostream& console,
-        const std::function<ListingDate()>& now, const RunObserver& assembled) {
-  const std::optional<CommandLine> commandLine = parseCommandLine(arguments);
-  if (!commandLine) {
-    console << texts::usage.view();
-    return kFailure;
-  }
+RunResult runCommandLine(const CommandLine& commandLine, const std::function<ListingDate()>& now,
+                         bool errorsWanted) {
+  RunResult result;
   try {
-    return assemble(*commandLine, console, now, assembled);
+    assembleAndWrite(commandLine, now, errorsWanted, result);
   } catch (const std::bad_alloc&) {
-    // Every output being written has been removed on the way out.
-    console << texts::outOfMemory.view();
-    return kFailure;
+    // Every output being written has been removed on the way out; the errors' number stays
+    // told when the image was written.
+    result.outcome.kind = RunOutcome::Kind::outOfMemory;
+    result.outcome.name.clear();
   }
+  return result;
+}
+
+std::string consoleText(const RunOutcome& outcome) {
+  std::string text;
+  if (outcome.errorCount != 0) {
+    text += fillIn(texts::errorsFound, {std::to_string(outcome.errorCount)});
+  }
+  switch (outcome.kind) {
+    case RunOutcome::Kind::success:
+      text += texts::success.view();
+      break;
+    case RunOutcome::Kind::usage:
+      text += texts::usage.view();
+      break;
+    case RunOutcome::Kind::cannotOpen:
+      text += fillIn(texts::cannotOpenFile, {consoleName(outcome.name)});
+      break;
+    case RunOutcome::Kind::outOfMemory:
+      text += texts::outOfMemory.view();
+      break;
+  }
+  return text;
+}
+
+int exitStatus(const RunOutcome& outcome) {
+  return outcome.kind == RunOutcome::Kind::success ? 0 : 1;
+}
+
+int run(std::span<const std::string_view> arguments, std::ostream& console,
+        const std::function<ListingDate()>& now) {
+  const std::optional<CommandLine> commandLine = parseCommandLine(arguments);
+  const RunOutcome outcome = commandLine ? runCommandLine(*commandLine, now).outcome
+                                         : RunOutcome{RunOutcome::Kind::usage, {}, 0};
+  console << consoleText(outcome);
+  return exitStatus(outcome);
 }
 
 }  // namespace kelm

@@ -39,15 +39,15 @@ void putStatement(OutputBuffer& out, const CodeItem& item) {
 
 }  // namespace
 
-void writeBinary(AsmState& state, OutputBuffer& out) {
+void writeBinary(const AsmState& state, OutputBuffer& out) {
   putTaggedSize(out, kStackTag, state.stackSize);
-  putTaggedSize(out, kDataTag, state.dataSize);
-  for (state.dataCursor.reset(); !state.dataCursor.atEnd(); state.dataCursor.step()) {
-    putByte(out, static_cast<std::uint16_t>(state.dataCursor.current()->value));
+  putTaggedSize(out, kDataTag, state.dataSize());
+  for (ListCursor<DataByte> byte(state.dataBytes); !byte.atEnd(); byte.step()) {
+    putByte(out, static_cast<std::uint16_t>(byte.current().value));
   }
-  putTaggedSize(out, kCodeTag, state.codeSize);
-  for (state.codeCursor.reset(); !state.codeCursor.atEnd(); state.codeCursor.step()) {
-    putStatement(out, *state.codeCursor.current());
+  putTaggedSize(out, kCodeTag, state.codeSize());
+  for (ListCursor<CodeItem> item(state.codeItems); !item.atEnd(); item.step()) {
+    putStatement(out, item.current());
   }
 }
 

@@ -7,7 +7,7 @@ class OutputBuffer;
 
 // Writes the image for the processor: "s" and the stack size, "d", the data size and the
 // data bytes, "c", the code size and the code bytes; sizes are 16 bits, low byte first.
-// It moves the state's data and code cursors and changes nothing else.
-void writeBinary(AsmState& state, OutputBuffer& out);
+// It only reads the state.
+void writeBinary(const AsmState& state, OutputBuffer& out);
 
 }  // namespace kelm

@@ -7,16 +7,16 @@
 
 namespace kelm {
 
-void writeErrorReport(AsmState& state, OutputBuffer& out) {
-  for (state.errorCursor.reset(); !state.errorCursor.atEnd(); state.errorCursor.step()) {
-    const ErrorEntry& error = *state.errorCursor.current();
+void writeErrorReport(const AsmState& state, OutputBuffer& out) {
+  state.errors.visitNewestFirst([&](const ErrorEntry& error, std::uint64_t line) {
     out.put(texts::reportLine);
-    out.put(NumberText::decimal(error.line).view());
+    out.put(NumberText::decimal(line).view());
     out.put(' ');
     out.put(texts::errorLabel);
     out.put(errorMessage(error.code));
     out.put('\n');
-  }
+    return true;
+  });
 }
 
 }  // namespace kelm

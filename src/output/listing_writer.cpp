@@ -111,8 +111,8 @@ void putHeader(OutputBuffer& out, std::string_view listingName, const ListingDat
 void putTrailer(OutputBuffer& out, const AsmState& state) {
   const std::pair<std::string_view, std::uint16_t> segmentSizes[] = {
       {texts::stackSegmentSize, state.stackSize},
-      {texts::dataSegmentSize, state.dataSize},
-      {texts::codeSegmentSize, state.codeSize},
+      {texts::dataSegmentSize, state.dataSize()},
+      {texts::codeSegmentSize, state.codeSize()},
   };
   for (const auto& [label, size] : segmentSizes) {
     out.put(label);
@@ -160,8 +160,8 @@ void putCodeLine(OutputBuffer& out, std::string_view number, const CodeItem& ite
 // The data values of a line in rows of eight. The first row carries the line's number, the
 // address of its first value and its text; further rows carry values only.
 void putDataLines(OutputBuffer& out, std::string_view number, std::uint64_t line,
-                  const DataByte& first, ListCursor<DataByte>& dataCursor,
-                  std::uint16_t& dataAddress, std::string_view text) {
+                  const DataByte& first, LineWalk<DataByte>& dataCursor, std::uint16_t& dataAddress,
+                  std::string_view text) {
   putLineNumber(out, number);
   out.put(' ');
   putAddress(out, dataAddress);
@@ -209,32 +209,32 @@ void putPlainLine(OutputBuffer& out, std::string_view number, std::string_view t
 
 }  // namespace
 
-void writeListing(AsmState& state, std::string_view listingName, const ListingDate& date,
-                  OutputBuffer& out) {
+void writeListing(const AsmState& state, AsmSourceReader& source, std::string_view listingName,
+                  const ListingDate& date, OutputBuffer& out) {
   putHeader(out, listingName, date);
 
   const ErrorsByLine errorsByLine(state.errors);
-  state.codeCursor.reset();
-  state.dataCursor.reset();
+  LineWalk<CodeItem> codeCursor(state.codeItems);
+  LineWalk<DataByte> dataCursor(state.dataBytes);
   // The data address runs over the values shown; those of error lines are not counted.
   std::uint16_t dataAddress = 0;
   std::string buffer;
   LineNumberText lineNumbers;
-  state.reader.rewind();
+  source.rewind();
   do {
-    const std::string_view text = readNormalisedLine(state.reader, buffer);
-    const std::uint64_t line = state.reader.lineNumber();
+    const std::string_view text = readNormalisedLine(source, buffer);
+    const std::uint64_t line = source.lineNumber();
     const std::string_view number = lineNumbers.of(line);
     if (const auto code = errorsByLine.findErrorOfLine(line)) {
       putErrorLine(out, number, *code, text);
-    } else if (const CodeItem* item = findCodeOfLine(state.codeCursor, line)) {
+    } else if (const CodeItem* item = findCodeOfLine(codeCursor, line)) {
       putCodeLine(out, number, *item, text);
-    } else if (const DataByte* value = findDataOfLine(state.dataCursor, line)) {
-      putDataLines(out, number, line, *value, state.dataCursor, dataAddress, text);
+    } else if (const DataByte* value = findDataOfLine(dataCursor, line)) {
+      putDataLines(out, number, line, *value, dataCursor, dataAddress, text);
     } else {
       putPlainLine(out, number, text);
     }
-  } while (!state.reader.atEnd());
+  } while (!source.atEnd());
 
   putTrailer(out, state);
 }

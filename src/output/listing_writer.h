@@ -5,6 +5,7 @@
 namespace kelm {
 
 struct AsmState;
+class AsmSourceReader;
 class OutputBuffer;
 
 // The local date and time that the listing's title carries.
@@ -20,8 +21,9 @@ struct ListingDate {
 // Writes the listing: a dated header, every line of the source as the passes saw it with
 // its number and what they made of it (address and code bytes, data values, or its error),
 // and a trailer with the sizes of the three segments. The output is text. The source is
-// read a second time through the state's reader; the records are only read.
-void writeListing(AsmState& state, std::string_view listingName, const ListingDate& date,
-                  OutputBuffer& out);
+// read a second time, from its start, through `source`, the reader of the first pass; the
+// state is only read.
+void writeListing(const AsmState& state, AsmSourceReader& source, std::string_view listingName,
+                  const ListingDate& date, OutputBuffer& out);
 
 }  // namespace kelm

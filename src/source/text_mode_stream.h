@@ -30,7 +30,7 @@ class TextModeStream {
   std::string_view text() const { return text_; }
   // Writes the bytes over the `room` bytes of the text from `position` on, followed by a NUL
   // when they leave room for it; a reader keeps what it made of a line there
-  // (SourceReader::keepLine). The bytes must fit the room and the room the text.
+  // (AsmSourceReader::keepLine). The bytes must fit the room and the room the text.
   void overwrite(std::size_t position, std::string_view bytes, std::size_t room) {
     char* const at = text_.data() + position;
     std::copy(bytes.begin(), bytes.end(), at);

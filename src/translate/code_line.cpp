@@ -14,18 +14,18 @@ namespace {
 void storeStatement(AsmState& state, CodeForm form, std::uint8_t opcode, std::uint8_t operand,
                     std::string_view target, std::uint64_t line) {
   if (!hasRoom(state.codeCounter, sizeOf(form))) {
-    state.raiseError(ErrorCode::segmentOverflow, line);
+    state.raiseError(ErrorCode::segmentOverflow, line, ErrorPlace::statement);
     return;
   }
-  state.codeItems.append(
-      CodeItem(line, state.codeCounter, form, opcode, operand, 0, state.keepName(target)));
+  state.codeItems.append({state.keepName(target), {}, state.codeCounter, 0, form, opcode, operand},
+                         line);
   state.codeCounter = static_cast<std::uint16_t>(state.codeCounter + sizeOf(form));
 }
 
 }  // namespace
 
-void handleCodeLine(AsmState& state, std::string_view line) {
-  const std::uint64_t lineNumber = state.reader.lineNumber();
+void handleCodeLine(AsmState& state, const AsmSourceReader& source, std::string_view line) {
+  const std::uint64_t lineNumber = source.lineNumber();
   std::string_view statement = line;
   // The label is defined before the statement is looked at, so it stays when the
   // statement is wrong.
@@ -43,7 +43,7 @@ void handleCodeLine(AsmState& state, std::string_view line) {
   } else if (const auto jump = lookupJump(statement)) {
     storeStatement(state, CodeForm::jump, jump->opcode, 0, jump->target, lineNumber);
   } else {
-    state.raiseError(ErrorCode::badCommand, lineNumber);
+    state.raiseError(ErrorCode::badCommand, lineNumber, ErrorPlace::statement);
   }
 }
 

@@ -5,9 +5,10 @@
 namespace kelm {
 
 struct AsmState;
+class AsmSourceReader;
 
-// Handles one non-empty line of a code section: an optional label ending at the first ":",
-// then an instruction of the table or a jump to a label.
-void handleCodeLine(AsmState& state, std::string_view line);
+// Handles one non-empty line of a code section, the line `source` read last: an optional
+// label ending at the first ":", then an instruction of the table or a jump to a label.
+void handleCodeLine(AsmState& state, const AsmSourceReader& source, std::string_view line);
 
 }  // namespace kelm

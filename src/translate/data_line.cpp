@@ -40,11 +40,11 @@ enum class Outcome { stored, failed };
 // Appends `count` bytes of `value`, when the data segment has room for them all.
 Outcome storeBytes(AsmState& state, std::int16_t value, std::uint32_t count, std::uint64_t line) {
   if (!hasRoom(state.dataCounter, count)) {
-    state.raiseError(ErrorCode::segmentOverflow, line);
+    state.raiseError(ErrorCode::segmentOverflow, line, ErrorPlace::dataItem);
     return Outcome::failed;
   }
   for (std::uint32_t i = 0; i < count; ++i) {
-    state.dataBytes.append(DataByte(value, line));
+    state.dataBytes.append({value, {}}, line);
     ++state.dataCounter;
   }
   return Outcome::stored;
@@ -55,7 +55,7 @@ Outcome storeItem(AsmState& state, std::string_view item, std::uint64_t line) {
   const bool reservation = item.starts_with('?');
   const ParsedNumber number = parseNumber(reservation ? item.substr(1) : item);
   if (number.bad) {
-    state.raiseError(ErrorCode::badNumber, line);
+    state.raiseError(ErrorCode::badNumber, line, ErrorPlace::dataItem);
     return Outcome::failed;
   }
   if (reservation) {
@@ -66,8 +66,8 @@ Outcome storeItem(AsmState& state, std::string_view item, std::uint64_t line) {
 
 }  // namespace
 
-void handleDataLine(AsmState& state, std::string_view line) {
-  const std::uint64_t lineNumber = state.reader.lineNumber();
+void handleDataLine(AsmState& state, const AsmSourceReader& source, std::string_view line) {
+  const std::uint64_t lineNumber = source.lineNumber();
   const std::uint16_t startAddress = state.dataCounter;
   const std::size_t blank = line.find(' ');
   if (blank == std::string_view::npos) {

@@ -1,5 +1,6 @@
 #include "translate/first_pass.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -30,57 +31,56 @@ bool endsSection(Section section, std::string_view line) {
 
 // Handles the lines of one section. The line that ends it, the other section's directive,
 // "!endseg" or the read that met the end of the file, is given back to the top level.
-void runSection(AsmState& state, Section section, std::string& buffer) {
+void runSection(AsmState& state, AsmSourceReader& reader, Section section, std::string& buffer) {
   for (;;) {
-    const std::string_view line = readNormalisedLine(state.reader, buffer);
-    if (endsSection(section, line) || state.reader.atEnd()) {
-      state.reader.unreadLine();
+    const std::string_view line = readNormalisedLine(reader, buffer);
+    if (endsSection(section, line) || reader.atEnd()) {
+      reader.unreadLine();
       return;
     }
     if (line.empty()) {
       continue;
     }
     if (section == Section::data) {
-      handleDataLine(state, line);
+      handleDataLine(state, reader, line);
     } else {
-      handleCodeLine(state, line);
+      handleCodeLine(state, reader, line);
     }
   }
 }
 
-void setStackSize(AsmState& state, std::string_view line) {
+void setStackSize(AsmState& state, std::uint64_t lineNumber, std::string_view line) {
   const std::string_view numberText =
       line.size() > kStackSizeColumn ? line.substr(kStackSizeColumn) : std::string_view{};
   const ParsedNumber size = parseNumber(numberText);
   state.stackSize = size.value;  // also when the number is bad
   if (size.bad) {
-    state.raiseError(ErrorCode::badNumber, state.reader.lineNumber());
+    state.raiseError(ErrorCode::badNumber, lineNumber, ErrorPlace::stackSize);
   }
 }
 
 }  // namespace
 
-void firstPass(AsmState& state) {
+void firstPass(AsmState& state, AsmSourceReader& reader) {
+  state.lastingText = reader.text();
   std::string buffer;
   for (;;) {
-    const std::string_view line = readNormalisedLine(state.reader, buffer);
+    const std::string_view line = readNormalisedLine(reader, buffer);
     if (line == kDataSeg) {
-      runSection(state, Section::data, buffer);
+      runSection(state, reader, Section::data, buffer);
     } else if (line == kCodeSeg) {
-      runSection(state, Section::code, buffer);
+      runSection(state, reader, Section::code, buffer);
     } else if (line.find(kStackSeg) != std::string_view::npos) {
-      setStackSize(state, line);
+      setStackSize(state, reader.lineNumber(), line);
     } else if (line == kEndSeg) {
       break;
     } else if (!line.empty()) {
-      state.raiseError(ErrorCode::unknownDefinition, state.reader.lineNumber());
+      state.raiseError(ErrorCode::unknownDefinition, reader.lineNumber());
     }
-    if (state.reader.atEnd()) {
+    if (reader.atEnd()) {
       break;
     }
   }
-  state.codeSize = state.codeCounter;
-  state.dataSize = state.dataCounter;
 }
 
 }  // namespace kelm

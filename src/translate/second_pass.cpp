@@ -15,10 +15,9 @@ namespace {
 // The labels that the jumps name, in source order.
 std::vector<std::string_view> jumpTargets(const ItemList<CodeItem>& codeItems) {
   std::vector<std::string_view> targets;
-  for (const CodeItem* item = codeItems.first(); item != nullptr;
-       item = static_cast<const CodeItem*>(item->next)) {
-    if (!item->target.empty()) {
-      targets.push_back(item->target);
+  for (std::size_t index = 0; index < codeItems.count(); ++index) {
+    if (const CodeItem& item = codeItems[index]; !item.target.empty()) {
+      targets.push_back(item.target);
     }
   }
   return targets;
@@ -33,19 +32,20 @@ void secondPass(AsmState& state) {
   // A jump whose label is missing takes the target of the last jump resolved before it,
   // or address 0 when there was none.
   std::uint16_t targetAddress = 0;
-  state.codeCursor.reset();
-  while (!state.codeCursor.atEnd()) {
-    CodeItem& item = *state.codeCursor.current();
-    if (!item.target.empty()) {
-      if (!index) {
-        index.emplace(state.symbols, jumpTargets(state.codeItems));
-      }
-      if (!findSymbol(*index, item.target, targetAddress)) {
-        state.raiseError(ErrorCode::missingLabel, item.line);
-      }
-      item.displacement = static_cast<std::uint16_t>(targetAddress - item.address - item.size());
+  for (std::size_t at = 0; at < state.codeItems.count(); ++at) {
+    CodeItem& item = state.codeItems[at];
+    if (item.target.empty()) {
+      continue;
     }
-    state.codeCursor.step();
+    if (!index) {
+      index.emplace(state.symbols, jumpTargets(state.codeItems));
+    }
+    if (const Symbol* symbol = index->find(item.target)) {
+      targetAddress = symbol->address();
+    } else {
+      state.raiseError(ErrorCode::missingLabel, state.codeItems.lineOf(at), ErrorPlace::statement);
+    }
+    item.displacement = static_cast<std::uint16_t>(targetAddress - item.address - item.size());
   }
 }
 

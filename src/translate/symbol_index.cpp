@@ -37,16 +37,19 @@ SymbolIndex::SymbolIndex(const ItemList<Symbol>& symbols,
   }
   // Newest first, the first definition met of a name is the one a search finds.
   std::size_t unresolved = entries_.size();
-  for (const Symbol* symbol = symbols.first(); symbol != nullptr && unresolved != 0;
-       symbol = static_cast<const Symbol*>(symbol->next)) {
-    if (const std::uint32_t slot = slots_[slotOf(symbol->name)]; slot != 0) {
+  symbols.visitNewestFirst([&](const Symbol& symbol, std::uint64_t) {
+    if (unresolved == 0) {
+      return false;
+    }
+    if (const std::uint32_t slot = slots_[slotOf(symbol.name)]; slot != 0) {
       Entry& entry = entries_[slot - 1];
       if (entry.symbol == nullptr) {
-        entry.symbol = symbol;
+        entry.symbol = &symbol;
         --unresolved;
       }
     }
-  }
+    return true;
+  });
 }
 
 std::size_t SymbolIndex::slotOf(std::string_view name) const {
@@ -61,15 +64,6 @@ std::size_t SymbolIndex::slotOf(std::string_view name) const {
 const Symbol* SymbolIndex::find(std::string_view name) const {
   const std::uint32_t slot = slots_[slotOf(name)];
   return slot == 0 ? nullptr : entries_[slot - 1].symbol;
-}
-
-bool findSymbol(const SymbolIndex& index, std::string_view name, std::uint16_t& targetAddress) {
-  const Symbol* symbol = index.find(name);
-  if (symbol == nullptr) {
-    return false;
-  }
-  targetAddress = symbol->address();
-  return true;
 }
 
 }  // namespace kelm

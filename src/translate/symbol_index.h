@@ -12,9 +12,9 @@ namespace kelm {
 struct Symbol;
 
 // The labels that the jumps of an assembly name, each with its newest definition, as a walk
-// of the symbols from the newest gives it. Only the names wanted are indexed: one walk of
-// the symbols finds them all, whatever the number of labels, and the table stays as small as
-// the number of jumps.
+// of the symbols from the newest (the last added) gives it. Only the names wanted are indexed: one
+// walk of the symbols finds them all, whatever the number of labels, and the table stays as small
+// as the number of jumps.
 //
 // A name's slot comes from a hash keyed afresh for every index, so no choice of names can
 // make them crowd into a few slots and turn every search into a walk over all of them. What
@@ -43,9 +43,5 @@ class SymbolIndex {
   // Open addressing over a power of two of slots: an entry's place plus one, or 0.
   std::vector<std::uint32_t> slots_;
 };
-
-// Sets `targetAddress` to the address of the label and gives true, or leaves it and gives
-// false when no label has that name.
-bool findSymbol(const SymbolIndex& index, std::string_view name, std::uint16_t& targetAddress);
 
 }  // namespace kelm

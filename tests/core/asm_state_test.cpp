@@ -25,8 +25,6 @@ TEST(AsmStateTest, StartsEmptyWithTheDefaultStack) {
   EXPECT_EQ(state.codeCounter, 0);
   EXPECT_EQ(state.dataCounter, 0);
   EXPECT_EQ(state.stackSize, 128);
-  EXPECT_TRUE(state.codeCursor.atEnd());
-  EXPECT_EQ(&state.reader, &assembly.reader);
 }
 
 TEST(AsmStateTest, ErrorsComeNewestFirst) {
@@ -44,13 +42,14 @@ TEST(AsmStateTest, ASymbolKeepsItsAddressInTwoBytesAndItsWholeName) {
   Assembly assembly("");
   const std::string longName(1000, 'x');
   assembly.state.defineSymbol(longName, 0x1234, true, 9);
-  const Symbol& symbol = *assembly.state.symbols.first();
+  ASSERT_EQ(assembly.state.symbols.count(), 1u);
+  const Symbol& symbol = assembly.state.symbols[0];
   EXPECT_EQ(symbol.addrLow, 0x34);
   EXPECT_EQ(symbol.addrHigh, 0x12);
   EXPECT_EQ(symbol.address(), 0x1234);
   EXPECT_EQ(symbol.name, longName);
   EXPECT_TRUE(symbol.isData);
-  EXPECT_EQ(symbol.line, 9u);
+  EXPECT_EQ(assembly.state.symbols.lineOf(0), 9u);
 }
 
 TEST(AsmStateTest, SegmentRoomEndsAt65535Bytes) {

@@ -102,7 +102,7 @@ Ending runWithAllocations(const fs::path& directory, long allocations, bool only
     const int out = ::open(console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (out < 0 || err < 0 || ::dup2(out, STDOUT_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0 ||
-        ::chdir(directory.c_str()) != 0) {
+        ::chdir(directory.c_str()) != 0 || ::setenv("LC_ALL", "C", 1) != 0) {
       ::_exit(126);
     }
     char name[] = "kelm";
@@ -214,7 +214,9 @@ class CheckProgramTest : public ::testing::TestWithParam<CheckSweep> {};
 
 TEST_P(CheckProgramTest, OutOfMemoryGivesTheMessageOnStandardErrorAndStatus1) {
   const test::TempDirectory temp;
-  std::ofstream(temp.path() / "prog.asm") << "!dataseg\nd 1 2\n!codeseg\nl: nop\njmp l\nfrob\n";
+  // Errors with their hints, and warnings with their notes.
+  std::ofstream(temp.path() / "prog.asm")
+      << "!stackseg 70000\n!dataseg\nd 300 ? 4\n!codeseg\nl: nop\nL: jmp l\njmp d\njmp m\nfrob\n";
   const Ending whole = runWithAllocations(temp.path(), -1, false, runCheckProgram);
   ASSERT_TRUE(whole.exited);
   ASSERT_EQ(whole.status, 1);  // the source has an error
@@ -228,7 +230,7 @@ TEST_P(CheckProgramTest, OutOfMemoryGivesTheMessageOnStandardErrorAndStatus1) {
     ++total;
   }
   ASSERT_GT(total, 10);
-  const std::string message = std::string(checkOutOfMemoryMessage());
+  const std::string message = std::string(checkOutOfMemoryMessage(check_texts::Language::english));
   for (long allocation = 0; allocation < total; ++allocation) {
     const Ending ending =
         runWithAllocations(temp.path(), allocation, GetParam().onlyOne, runCheckProgram);

@@ -1,16 +1,13 @@
 #include "driver/run.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -20,6 +17,7 @@
 #include "core/cp866_text.h"
 #include "core/fill_in.h"
 #include "core/texts.h"
+#include "driver/command_line.h"
 #include "support/outputs.h"
 #include "support/temp_directory.h"
 
@@ -152,6 +150,82 @@ TEST_F(RunTest, ListingCarriesTheDateItIsGiven) {
   EXPECT_EQ(runOn("", {"prog.asm", "/l"}), 0);
   const std::string listing = contentsOf(directory_ / "prog.lst");
   EXPECT_NE(listing.find("\t\t7.3.1994 9:5:41\r\n"), std::string::npos);
+}
+
+// The console text and the status of each way a run ends.
+struct OutcomeCase {
+  const char* name;
+  RunOutcome outcome;
+  std::string console;
+  int status;
+};
+
+void PrintTo(const OutcomeCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class ConsoleTextTest : public ::testing::TestWithParam<OutcomeCase> {};
+
+TEST_P(ConsoleTextTest, RenderedFromTheOutcome) {
+  EXPECT_EQ(consoleText(GetParam().outcome), GetParam().console);
+  EXPECT_EQ(exitStatus(GetParam().outcome), GetParam().status);
+}
+
+constexpr Cp866Text kSuccess{u8"Трансляция завершена успешно.\n"};
+constexpr Cp866Text kThreeErrors{u8"Ошибки : 3\n - Все ошибки пропущенны\n\n"};
+constexpr Cp866Text kCannotOpenReport{u8"Невозмлжно открыть файл : lab/prog.err\n"};
+constexpr Cp866Text kOutOfMemory{u8"Недостаточно памяти для трансляции.\n"};
+constexpr Cp866Text kUsage{u8"Кросс-асcемблер версии 2.0.\n Формат : kelm.com <name>.<asm> [/l]\n"};
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryOutcome, ConsoleTextTest,
+    ::testing::Values(
+        OutcomeCase{"success", {RunOutcome::Kind::success, "", 0}, std::string(kSuccess.view()), 0},
+        OutcomeCase{"successWithErrors",
+                    {RunOutcome::Kind::success, "", 3},
+                    std::string(kThreeErrors.view()) + std::string(kSuccess.view()),
+                    0},
+        OutcomeCase{"usage", {RunOutcome::Kind::usage, "", 0}, std::string(kUsage.view()), 1},
+        OutcomeCase{"reportCannotBeOpened",
+                    {RunOutcome::Kind::cannotOpen, "lab/prog.err", 3},
+                    std::string(kThreeErrors.view()) + std::string(kCannotOpenReport.view()),
+                    1},
+        OutcomeCase{"outOfMemoryBeforeTheImage",
+                    {RunOutcome::Kind::outOfMemory, "", 0},
+                    std::string(kOutOfMemory.view()),
+                    1},
+        OutcomeCase{"outOfMemoryInTheReport",
+                    {RunOutcome::Kind::outOfMemory, "", 3},
+                    std::string(kThreeErrors.view()) + std::string(kOutOfMemory.view()),
+                    1}),
+    [](const ::testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RunTest, OutcomeAndErrorsAsData) {
+  std::ofstream(directory_ / "prog.asm", std::ios::binary) << "!codeseg\nfrob\njmp x\n";
+  const std::vector<std::string> names{(directory_ / "prog.asm").string()};
+  const std::vector<std::string_view> arguments(names.begin(), names.end());
+  const std::optional<CommandLine> commandLine = parseCommandLine(arguments);
+  ASSERT_TRUE(commandLine);
+  const auto now = [] { return test::kListingDate; };
+
+  const RunResult quiet = runCommandLine(*commandLine, now);
+  EXPECT_EQ(quiet.outcome, (RunOutcome{RunOutcome::Kind::success, "", 2}));
+  EXPECT_FALSE(quiet.errors) << "errors given unasked";
+
+  const RunResult told = runCommandLine(*commandLine, now, true);
+  ASSERT_TRUE(told.errors);
+  const std::vector<AssemblyError> errors{{2, ErrorCode::badCommand, std::nullopt},
+                                          {3, ErrorCode::missingLabel, std::nullopt}};
+  EXPECT_EQ(*told.errors, errors);
+
+  // An image that cannot be written: the errors are not told, yet they were found.
+  fs::remove(directory_ / "prog.bin");
+  fs::remove(directory_ / "prog.err");
+  fs::create_directory(directory_ / "prog.bin");
+  const RunResult refused = runCommandLine(*commandLine, now, true);
+  EXPECT_EQ(refused.outcome, (RunOutcome{RunOutcome::Kind::cannotOpen, commandLine->imageName, 0}));
+  EXPECT_TRUE(refused.errors);
+  EXPECT_FALSE(fs::exists(directory_ / "prog.err"));
 }
 
 // Two outputs whose names are links to each other, by a symbolic link in either direction

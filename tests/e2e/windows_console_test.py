@@ -16,9 +16,11 @@ import sys
 import tempfile
 import time
 
-SOURCE = b"!codeseg\nfoo\n!endseg\n"
-# Line 2 is no statement: error 0, "Неверная команда", told with its meaning; then the count.
-EXPECTED = ["prog.asm:2: error: Неверная команда (bad command)", "prog.asm: 1 error"]
+SOURCE = b"frob\n"
+# A line outside the sections: error 3, "Непонятное определение", at its first column with
+# its meaning (in English: the test's locale is no Russian one); then the count.
+EXPECTED = ["prog.asm:1:1: error: Непонятное определение (unknown definition)",
+            "prog.asm: 1 error"]
 TIME_LIMIT = 120
 
 

@@ -13,7 +13,7 @@ namespace {
 
 using test::Assembly;
 
-std::string reportOf(AsmState& state) {
+std::string reportOf(const AsmState& state) {
   return renderToString(OutputBuffer::Form::text,
                         [&](OutputBuffer& out) { writeErrorReport(state, out); });
 }
@@ -47,6 +47,16 @@ TEST(ErrorReportWriterTest, LineNumbersPastThirtyTwoBitsAreWrittenWhole) {
       u8"Строка 18446744073709551615 Ошибка : Число задано неверно\t\t\r\n"
       u8"Строка 4294967301 Ошибка : Метка отсутсвует\t\t\t\r\n"
       u8"Строка 4294967300 Ошибка : Неверная команда\t\t\t\r\n"};
+  EXPECT_EQ(reportOf(assembly.state), expected.view());
+}
+
+// Errors on both sides of 2^32, the later one raised on the lower line.
+TEST(ErrorReportWriterTest, LinesAcrossThirtyTwoBitsInTheOrderRaised) {
+  Assembly assembly("!codeseg\njmp nowhere\nnop\nld cx\n", 4294967293u);
+  assembly.passes();
+  constexpr Cp866Text expected{
+      u8"Строка 4294967295 Ошибка : Метка отсутсвует\t\t\t\r\n"
+      u8"Строка 4294967297 Ошибка : Неверная команда\t\t\t\r\n"};
   EXPECT_EQ(reportOf(assembly.state), expected.view());
 }
 

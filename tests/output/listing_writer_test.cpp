@@ -15,21 +15,22 @@ namespace {
 
 using test::Assembly;
 
-std::string listingOf(AsmState& state, const ListingDate& date = test::kListingDate) {
-  return renderToString(OutputBuffer::Form::text,
-                        [&](OutputBuffer& out) { writeListing(state, "prog.lst", date, out); });
+std::string listingOf(Assembly& assembly, const ListingDate& date = test::kListingDate) {
+  return renderToString(OutputBuffer::Form::text, [&](OutputBuffer& out) {
+    writeListing(assembly.state, assembly.reader, "prog.lst", date, out);
+  });
 }
 
 // The lines of the listing between its six header lines and its four trailer lines.
-std::vector<std::string> bodyOf(AsmState& state) {
-  const std::vector<std::string> lines = test::linesOf(listingOf(state));
+std::vector<std::string> bodyOf(Assembly& assembly) {
+  const std::vector<std::string> lines = test::linesOf(listingOf(assembly));
   EXPECT_GE(lines.size(), 10u);
   return {lines.begin() + 6, lines.end() - 4};
 }
 
 std::vector<std::string> bodyOfSource(const std::string& source) {
   Assembly assembly(source);
-  return bodyOf(assembly.passes().state);
+  return bodyOf(assembly.passes());
 }
 
 TEST(ListingWriterTest, WholeListing) {
@@ -71,12 +72,12 @@ TEST(ListingWriterTest, WholeListing) {
       u8"Размер сегмента данных : 11 байт\r\n"
       u8"Размер сегмента кода   : 8 байт\r\n"
       u8"\r\n"};
-  EXPECT_EQ(listingOf(assembly.passes().state), expected.view());
+  EXPECT_EQ(listingOf(assembly.passes()), expected.view());
 }
 
 TEST(ListingWriterTest, EmptySource) {
   Assembly assembly("");
-  const std::string listing = listingOf(assembly.passes().state);
+  const std::string listing = listingOf(assembly.passes());
   constexpr Cp866Text trailer{
       u8"   1\t\t\t\t\t\t\r\n"
       u8"Размер сегмента стека  : 128 байт\r\n"
@@ -88,7 +89,7 @@ TEST(ListingWriterTest, EmptySource) {
 
 TEST(ListingWriterTest, DateAndTimeWithoutLeadingZeros) {
   Assembly assembly("");
-  const std::string listing = listingOf(assembly.passes().state, {5, 1, 2027, 8, 4, 9});
+  const std::string listing = listingOf(assembly.passes(), {5, 1, 2027, 8, 4, 9});
   EXPECT_EQ(listing.substr(28, 17), "5.1.2027 8:4:9\r\n\r");
 }
 
@@ -181,20 +182,38 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ListingWriterTest, LineNumbersPastThirtyTwoBitsAreWrittenWhole) {
   Assembly assembly("!dataseg\nv 5\n!codeseg\nnop\nld cx\n", 4294967298u);
   constexpr Cp866Text error{u8"4294967303 Ошибка : Неверная команда\t\t\tld cx"};
-  EXPECT_EQ(bodyOf(assembly.passes().state), (std::vector<std::string>{
-                                                 "4294967299\t\t\t\t\t\t!dataseg",
-                                                 "4294967300    0\t 5 \t\t\t\tv 5",
-                                                 "4294967301\t\t\t\t\t\t!codeseg",
-                                                 "4294967302    0\t 0\t\t\t\tnop",
-                                                 std::string(error.view()),
-                                                 "4294967304\t\t\t\t\t\t",
-                                             }));
+  EXPECT_EQ(bodyOf(assembly.passes()), (std::vector<std::string>{
+                                           "4294967299\t\t\t\t\t\t!dataseg",
+                                           "4294967300    0\t 5 \t\t\t\tv 5",
+                                           "4294967301\t\t\t\t\t\t!codeseg",
+                                           "4294967302    0\t 0\t\t\t\tnop",
+                                           std::string(error.view()),
+                                           "4294967304\t\t\t\t\t\t",
+                                       }));
+}
+
+// A source whose lines run across 2^32: each record is found on its own line, on either
+// side, also the error of the second pass, raised below 2^32 after one above it.
+TEST(ListingWriterTest, LinesAcrossThirtyTwoBitsKeepTheirRecords) {
+  Assembly assembly("!dataseg\nv 5 6\n!codeseg\njmp nowhere\nnop\nld cx\njmp v\n", 4294967291u);
+  constexpr Cp866Text missing{u8"4294967295 Ошибка : Метка отсутсвует\t\t\tjmp nowhere"};
+  constexpr Cp866Text bad{u8"4294967297 Ошибка : Неверная команда\t\t\tld cx"};
+  EXPECT_EQ(bodyOf(assembly.passes()), (std::vector<std::string>{
+                                           "4294967292\t\t\t\t\t\t!dataseg",
+                                           "4294967293    0\t 5  6 \t\t\tv 5 6",
+                                           "4294967294\t\t\t\t\t\t!codeseg",
+                                           std::string(missing.view()),
+                                           "4294967296    2\t 0\t\t\t\tnop",
+                                           std::string(bad.view()),
+                                           "4294967298    3\tc0 fb\t\t\t\tjmp v",
+                                           "4294967299\t\t\t\t\t\t",
+                                       }));
 }
 
 // Line after line the number gains a digit at each power of ten.
 TEST(ListingWriterTest, LineNumbersCountThroughEveryPowerOfTen) {
   Assembly assembly(std::string(100000, '\n'));
-  const std::vector<std::string> body = bodyOf(assembly.passes().state);
+  const std::vector<std::string> body = bodyOf(assembly.passes());
   ASSERT_EQ(body.size(), 100001u);
   for (std::size_t line = 1; line <= body.size(); ++line) {
     std::string number = std::to_string(line);
@@ -209,18 +228,18 @@ TEST(ListingWriterTest, DisplacementShowsAtMostTwoOfFourDigits) {
   const std::uint16_t displacements[] = {0, 0x7f, 0x123, 0xfff9, 0x1234};
   std::uint32_t line = 1;
   for (const std::uint16_t displacement : displacements) {
-    state.codeItems.append(CodeItem(line++, 0x1f, CodeForm::jump, 0xC0, 0, displacement, "t"));
+    state.codeItems.append({"t", {}, 0x1f, displacement, CodeForm::jump, 0xC0, 0}, line++);
   }
-  state.codeItems.append(CodeItem(line, 0xbeef, CodeForm::withOperand, 0xA2, 0x01, 0, {}));
-  EXPECT_EQ(bodyOf(state), (std::vector<std::string>{
-                               "   1   1f\tc0  0\t\t\t\ta",
-                               "   2   1f\tc0 7f\t\t\t\tb",
-                               "   3   1f\tc0 123\t\t\t\tc",
-                               "   4   1f\tc0 f9\t\t\t\td",
-                               "   5   1f\tc0 34\t\t\t\te",
-                               "   6 beef\ta2  1\t\t\t\tf",
-                               "   7\t\t\t\t\t\t",
-                           }));
+  state.codeItems.append({{}, {}, 0xbeef, 0, CodeForm::withOperand, 0xA2, 0x01}, line);
+  EXPECT_EQ(bodyOf(assembly), (std::vector<std::string>{
+                                  "   1   1f\tc0  0\t\t\t\ta",
+                                  "   2   1f\tc0 7f\t\t\t\tb",
+                                  "   3   1f\tc0 123\t\t\t\tc",
+                                  "   4   1f\tc0 f9\t\t\t\td",
+                                  "   5   1f\tc0 34\t\t\t\te",
+                                  "   6 beef\ta2  1\t\t\t\tf",
+                                  "   7\t\t\t\t\t\t",
+                              }));
 }
 
 TEST(ListingWriterTest, LineNumbersOutgrowTheirField) {

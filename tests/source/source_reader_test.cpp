@@ -2,21 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 
 #include "source/normalise_line.h"
+#include "support/reference_reader.h"
 
 namespace kelm {
 namespace {
 
-// A reader that keeps every character, as the base class does.
-class PlainReader final : public SourceReader {
- public:
-  using SourceReader::SourceReader;
-};
-
-const std::string kMark(1, kEndOfFileMark);
+using test::ReferenceReader;
 
 struct ReadResult {
   std::string text;
@@ -24,42 +20,39 @@ struct ReadResult {
   bool atEnd;
   bool operator==(const ReadResult&) const = default;
   friend std::ostream& operator<<(std::ostream& out, const ReadResult& r) {
-    return out << '"' << r.text << "\" line " << r.line << (r.atEnd ? " at end" : "");
+    return out << ::testing::PrintToString(r.text) << " line " << r.line
+               << (r.atEnd ? " at end" : "");
   }
 };
 
-ReadResult read(SourceReader& reader) {
-  std::string line;
-  reader.readLine(line);
-  return {line, reader.lineNumber(), reader.atEnd()};
+// A line as the first pass and the listing read it.
+ReadResult read(AsmSourceReader& reader) {
+  std::string buffer;
+  const std::string text(readNormalisedLine(reader, buffer));
+  return {text, reader.lineNumber(), reader.atEnd()};
 }
 
-TEST(SourceReaderTest, EmptyFileGivesTheEndMarkAsLineOne) {
+TEST(SourceReaderTest, EmptyFileGivesAnEmptyLineOne) {
   AsmSourceReader reader("");
-  EXPECT_EQ(read(reader), (ReadResult{kMark, 1, true}));
+  EXPECT_EQ(read(reader), (ReadResult{"", 1, true}));
   // Reading on past the end goes on counting lines.
-  EXPECT_EQ(read(reader), (ReadResult{kMark, 2, true}));
+  EXPECT_EQ(read(reader), (ReadResult{"", 2, true}));
 }
 
 TEST(SourceReaderTest, LineEndedByCarriageReturnAndLineFeed) {
   AsmSourceReader reader("nop\r\n");
   EXPECT_EQ(read(reader), (ReadResult{"nop", 1, false}));
-  EXPECT_EQ(read(reader), (ReadResult{kMark, 2, true}));
-}
-
-TEST(SourceReaderTest, LastLineWithoutLineEndCarriesTheMark) {
-  AsmSourceReader reader("nop");
-  EXPECT_EQ(read(reader), (ReadResult{"nop" + kMark, 1, true}));
+  EXPECT_EQ(read(reader), (ReadResult{"", 2, true}));
 }
 
 TEST(SourceReaderTest, UnreadLineAfterTheEndReadsTheSameLineAgain) {
   AsmSourceReader reader("a\nb");
   read(reader);
-  EXPECT_EQ(read(reader), (ReadResult{"b" + kMark, 2, true}));
+  EXPECT_EQ(read(reader), (ReadResult{"b", 2, true}));
   reader.unreadLine();
   EXPECT_FALSE(reader.atEnd());
   EXPECT_EQ(reader.lineNumber(), 1u);
-  EXPECT_EQ(read(reader), (ReadResult{"b" + kMark, 2, true}));
+  EXPECT_EQ(read(reader), (ReadResult{"b", 2, true}));
 }
 
 TEST(SourceReaderTest, RewindStartsAgainFromLineOne) {
@@ -74,27 +67,11 @@ TEST(SourceReaderTest, RewindStartsAgainFromLineOne) {
 }
 
 TEST(SourceReaderTest, CarriageReturnsNeverArriveAndCtrlZEndsTheFile) {
-  PlainReader reader(
+  AsmSourceReader reader(
       "a\rb\r\r\nc\x1A"
       "d\ne\n");
-  EXPECT_EQ(read(reader), (ReadResult{"ab\n", 1, false}));
-  EXPECT_EQ(read(reader), (ReadResult{"c" + kMark, 2, true}));
-}
-
-TEST(SourceReaderTest, BaseFilterKeepsLineFeedsAndEverythingElse) {
-  PlainReader reader("  A\t;x\n\n");
-  EXPECT_EQ(read(reader), (ReadResult{"  A\t;x\n", 1, false}));
-  EXPECT_EQ(read(reader), (ReadResult{"\n", 2, false}));
-  EXPECT_EQ(read(reader), (ReadResult{kMark, 3, true}));
-}
-
-TEST(SourceReaderTest, ByteFFInTheFileIsStoredButDoesNotEndTheLine) {
-  AsmSourceReader reader(
-      "a\xFF"
-      "b\n");
-  EXPECT_EQ(read(reader), (ReadResult{"a\xFF"
-                                      "b",
-                                      1, false}));
+  EXPECT_EQ(read(reader), (ReadResult{"ab", 1, false}));
+  EXPECT_EQ(read(reader), (ReadResult{"c", 2, true}));
 }
 
 TEST(SourceReaderTest, NulEndsTheTextOfItsLineOnly) {
@@ -109,44 +86,18 @@ TEST(SourceReaderTest, LongLinesAreReadWhole) {
   EXPECT_EQ(read(reader).text, line);
 }
 
-TEST(SourceReaderTest, SkipToStopsBeforeTheCharacterOrAtTheEnd) {
-  PlainReader reader("abc;def");
-  reader.skipTo(';');
-  EXPECT_EQ(read(reader), (ReadResult{";def" + kMark, 1, true}));
-
-  PlainReader noFeed("abc");
-  noFeed.skipTo('\n');
-  EXPECT_TRUE(noFeed.atEnd());
+TEST(SourceReaderTest, LinesCountOnFromTheLinesBefore) {
+  AsmSourceReader reader("a\nb\n", 4294967295u);
+  EXPECT_EQ(read(reader), (ReadResult{"a", 4294967296u, false}));
+  reader.rewind();
+  EXPECT_EQ(reader.lineNumber(), 4294967295u);
 }
 
-// A reader with a filter of its own, which must be asked about every character.
-class DigitDroppingReader final : public SourceReader {
- public:
-  using SourceReader::SourceReader;
-
- protected:
-  CharAction filterChar(char& c) override {
-    if (c >= '0' && c <= '9') {
-      return CharAction::drop;
-    }
-    if (c == 'a') {
-      c = 'A';
-    }
-    return CharAction::keep;
-  }
-};
-
-TEST(SourceReaderTest, FilterOfADerivedReaderSeesEveryCharacter) {
-  DigitDroppingReader reader("a1b2\n3a");
-  EXPECT_EQ(read(reader), (ReadResult{"Ab\n", 1, false}));
-  EXPECT_EQ(read(reader), (ReadResult{"A" + kMark, 2, true}));
-}
-
-// The assembler's filter.
+// The first line of a source, filtered and normalised.
 struct FilterCase {
   const char* name;
   std::string file;
-  std::string stored;
+  std::string line;
 };
 
 void PrintTo(const FilterCase& testCase, std::ostream* out) {
@@ -155,82 +106,76 @@ void PrintTo(const FilterCase& testCase, std::ostream* out) {
 
 class AsmFilterTest : public ::testing::TestWithParam<FilterCase> {};
 
-TEST_P(AsmFilterTest, StoresTheFilteredLine) {
+TEST_P(AsmFilterTest, GivesTheFilteredAndNormalisedLine) {
   AsmSourceReader reader(GetParam().file);
-  std::string line;
-  reader.readLine(line);
-  EXPECT_EQ(line, GetParam().stored);
+  EXPECT_EQ(read(reader).text, GetParam().line);
+  ReferenceReader model(GetParam().file);
+  std::string modelLine;
+  model.readNormalised(modelLine);
+  EXPECT_EQ(modelLine, GetParam().line) << "the reference model";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, AsmFilterTest,
     ::testing::Values(
-        FilterCase{"BlanksCollapseAndCommentGoes", "    MOV  AX , BX   ; copy\n", "mov ax , bx "},
-        FilterCase{"TabBecomesBlank", "Start:\tJMP Start\n", "start: jmp start"},
+        FilterCase{"BlanksCollapseAndCommentGoes", "    MOV  AX , BX   ; copy\n", "mov ax,bx"},
+        FilterCase{"TabBecomesBlank", "Start:\tJMP Start\n", "start:jmp start"},
         FilterCase{"LeadingTabDropped", "\t!DataSeg\n", "!dataseg"},
         FilterCase{"CommentOnly", "; only a comment\n", ""}, FilterCase{"TabsOnly", "\t\t\n", ""},
-        FilterCase{"TabsBeforeComment", "mov ax,[bx]\t\t;x\n", "mov ax,[bx] "},
-        FilterCase{"CommentAtEndOfFile", "ret ;bye", "ret "},
-        FilterCase{"OnlyAsciiLettersLowered", "\x80\xC0ZAz\xFE", "\x80\xC0zaz\xFE\xFF"},
-        FilterCase{"SemicolonEndsEverything", "a;b;c\nd\n", "a"}),
+        FilterCase{"TabsBeforeComment", "mov ax,[bx]\t\t;x\n", "mov ax,[bx]"},
+        FilterCase{"CommentAtEndOfFile", "ret ;bye", "ret"},
+        FilterCase{"OnlyAsciiLettersLowered", "\x80\xC0ZAz\xFE", "\x80\xC0zaz\xFE"},
+        FilterCase{"SemicolonEndsEverything", "a;b;c\nd\n", "a"},
+        FilterCase{"ByteFFInsideStays",
+                   "a\xFF"
+                   "b\n",
+                   "a\xFF"
+                   "b"},
+        FilterCase{"LabelWithBlanks", "lbl : nop\n", "lbl:nop"},
+        FilterCase{"OnlyFirstComma", "mov a , b , c\n", "mov a,b , c"},
+        FilterCase{"OnlyFirstColon", "a : b : c\n", "a:b : c"},
+        // At the end of the file the mark is the last character, so a blank before it stays.
+        FilterCase{"EndOfFileTakesTheMarkAway", "ret", "ret"},
+        FilterCase{"BlankBeforeTheEndOfFileStays", "ret ", "ret "},
+        FilterCase{"CommaFirst", ", x\n", ",x"}, FilterCase{"ColonFirst", ": x\n", ":x"},
+        FilterCase{"BlankAlone", " \n", ""},
+        // The colon is looked for in the text that the comma's step left.
+        FilterCase{"ColonBehindTheComma", "x , y : z\n", "x,y:z"},
+        FilterCase{"ColonBeforeTheComma", "a : b , c\n", "a:b,c"},
+        FilterCase{"ColonRightBehindTheComma", "a , : b\n", "a,:b"},
+        FilterCase{"CommaRightBehindTheColon", ": , x\n", ":,x"},
+        FilterCase{"Statement", "  Start : MOV AX , IA ; set\n", "start:mov ax,ia"}),
     [](const ::testing::TestParamInfo<FilterCase>& info) { return info.param.name; });
 
 // After a comment the reading goes on at the line feed that ends it.
 TEST(AsmFilterTest, ReadingGoesOnBehindAComment) {
   AsmSourceReader reader("A ; x ; y\n\tB;\n;\n");
-  EXPECT_EQ(read(reader), (ReadResult{"a ", 1, false}));
+  EXPECT_EQ(read(reader), (ReadResult{"a", 1, false}));
   EXPECT_EQ(read(reader), (ReadResult{"b", 2, false}));
   EXPECT_EQ(read(reader), (ReadResult{"", 3, false}));
-  EXPECT_EQ(read(reader), (ReadResult{kMark, 4, true}));
+  EXPECT_EQ(read(reader), (ReadResult{"", 4, true}));
 }
 
 TEST(AsmFilterTest, NulBeforeACommentEndsTheTextOnly) {
   AsmSourceReader reader(std::string("a\0b;c\nd", 7));
   EXPECT_EQ(read(reader), (ReadResult{"a", 1, false}));
-  EXPECT_EQ(read(reader), (ReadResult{"d" + kMark, 2, true}));
+  EXPECT_EQ(read(reader), (ReadResult{"d", 2, true}));
 }
 
 TEST(AsmFilterTest, LineWithACommentGivenBackIsReadTheSame) {
   AsmSourceReader reader("X ;c\ny");
-  EXPECT_EQ(read(reader), (ReadResult{"x ", 1, false}));
+  EXPECT_EQ(read(reader), (ReadResult{"x", 1, false}));
   reader.unreadLine();
-  EXPECT_EQ(read(reader), (ReadResult{"x ", 1, false}));
-  EXPECT_EQ(read(reader), (ReadResult{"y" + kMark, 2, true}));
+  EXPECT_EQ(read(reader), (ReadResult{"x", 1, false}));
+  EXPECT_EQ(read(reader), (ReadResult{"y", 2, true}));
 }
 
-// The assembler's filter as its table gives it, run by the base's loop, which asks the
-// filter about every character: the assembler's reader, with its own loop, must read
-// every source exactly as this one does.
-class TableFilterReader final : public SourceReader {
- public:
-  using SourceReader::SourceReader;
-
- protected:
-  CharAction filterChar(char& c) override {
-    if (c == '\t' || c == ' ') {
-      if (!inWord()) {
-        return CharAction::drop;
-      }
-      c = ' ';
-      setInWord(false);
-      return CharAction::keep;
-    }
-    if (c == ';') {
-      setInWord(false);
-      skipTo('\n');
-      return CharAction::drop;
-    }
-    if (c == '\n') {
-      setInWord(false);
-      return CharAction::drop;
-    }
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c + ('a' - 'A'));
-    }
-    setInWord(true);
-    return CharAction::keep;
-  }
-};
+TEST(AsmFilterTest, CommentAtTheEndOfTheFileEndsTheFile) {
+  AsmSourceReader reader("ret ;bye");
+  std::string line;
+  reader.readNormalised(line);
+  EXPECT_TRUE(reader.atEnd());
+}
 
 // A random source of up to 39 bytes drawn from `alphabet`.
 std::string randomSource(std::mt19937& random, std::string_view alphabet) {
@@ -243,7 +188,7 @@ std::string randomSource(std::mt19937& random, std::string_view alphabet) {
 
 // Now and then gives the last line back to both readers (one step in `giveBackOneIn`,
 // once a line was read) or rewinds both (one step in `rewindOneIn`).
-void giveBackOrRewind(SourceReader& reader, SourceReader& model, std::mt19937& random,
+void giveBackOrRewind(AsmSourceReader& reader, ReferenceReader& model, std::mt19937& random,
                       bool lineToGiveBack, unsigned giveBackOneIn, unsigned rewindOneIn) {
   if (lineToGiveBack && random() % giveBackOneIn == 0) {
     reader.unreadLine();
@@ -254,46 +199,59 @@ void giveBackOrRewind(SourceReader& reader, SourceReader& model, std::mt19937& r
   }
 }
 
-TEST(AsmFilterTest, ReadsEverySourceAsTheBaseLoopWithTheSameFilter) {
-  // Sources of the bytes that the filter, the reader and the stream treat each in their
-  // own way, with lines given back and the source rewound now and then.
-  const std::string alphabet("aZ \t;\n\n\r\0\xFF\x1A,", 12);
+ReadResult readModel(ReferenceReader& model) {
+  std::string line;
+  model.readNormalised(line);
+  return {line, model.lineNumber(), model.atEnd()};
+}
+
+// The reader's one walk over a line gives what the filter, asked about every character, and
+// then the normalisation give: on sources of the bytes that the filter, the reader and the
+// stream treat each in their own way, with lines given back and the source rewound now and
+// then.
+TEST(AsmFilterTest, ReadsEverySourceAsTheReferenceModel) {
+  const std::string alphabet("aZ \t;\n\n\r\0\xFF\x1A,:", 13);
   std::mt19937 random(6);
   for (int source = 0; source < 3000; ++source) {
     const std::string text = randomSource(random, alphabet);
     AsmSourceReader reader(text);
-    TableFilterReader model(text);
+    ReferenceReader model(text);
     bool lineToGiveBack = false;
     for (int step = 0; step < 30; ++step) {
       giveBackOrRewind(reader, model, random, lineToGiveBack, 6, 15);
-      ASSERT_EQ(read(reader), read(model)) << "source " << ::testing::PrintToString(text);
+      std::string line;
+      reader.readNormalised(line);
+      ASSERT_EQ((ReadResult{line, reader.lineNumber(), reader.atEnd()}), readModel(model))
+          << "source " << ::testing::PrintToString(text);
       lineToGiveBack = true;
     }
   }
 }
 
-// The assembler's reader keeps every normalised line in place of the line: reading again,
-// after a line given back or a rewind, gives what reading through the filter gives.
-TEST(AsmFilterTest, KeptLinesReadAsTheFilterReadsThem) {
+// The reader keeps every normalised line in place of the line: reading again, after a line
+// given back or a rewind, gives what reading through the filter gives.
+TEST(AsmFilterTest, KeptLinesReadAsTheReferenceModelReadsThem) {
   const std::string alphabet("aZ \t;\n\n\r\0\xFF\x1A,:", 13);
   std::mt19937 random(7);
   for (int source = 0; source < 3000; ++source) {
     const std::string text = randomSource(random, alphabet);
     AsmSourceReader reader(text);
-    TableFilterReader model(text);
-    std::string readerBuffer;
-    std::string modelBuffer;
+    ReferenceReader model(text);
     bool lineToGiveBack = false;
     for (int step = 0; step < 40; ++step) {
       giveBackOrRewind(reader, model, random, lineToGiveBack, 4, 8);
-      const std::string kept(readNormalisedLine(reader, readerBuffer));
-      const std::string filtered(readNormalisedLine(model, modelBuffer));
-      ASSERT_EQ((ReadResult{kept, reader.lineNumber(), reader.atEnd()}),
-                (ReadResult{filtered, model.lineNumber(), model.atEnd()}))
-          << "source " << ::testing::PrintToString(text);
+      ASSERT_EQ(read(reader), readModel(model)) << "source " << ::testing::PrintToString(text);
       lineToGiveBack = true;
     }
   }
+}
+
+// Whether the view lies in the reader's own text.
+bool holds(const AsmSourceReader& reader, std::string_view view) {
+  const std::string_view text = reader.text();
+  const std::less_equal<const char*> notAfter;
+  return notAfter(text.data(), view.data()) &&
+         notAfter(view.data() + view.size(), text.data() + text.size());
 }
 
 TEST(AsmFilterTest, KeptLineIsAViewOfTheReadersText) {
@@ -301,25 +259,14 @@ TEST(AsmFilterTest, KeptLineIsAViewOfTheReadersText) {
   std::string buffer;
   const std::string_view first = readNormalisedLine(reader, buffer);
   EXPECT_EQ(first, "start:mov ax,ia");
-  EXPECT_TRUE(reader.holds(first));
+  EXPECT_TRUE(holds(reader, first));
   reader.unreadLine();
   EXPECT_EQ(readNormalisedLine(reader, buffer).data(), first.data());
   // A last line without a line feed is not kept.
-  EXPECT_FALSE(reader.holds(readNormalisedLine(reader, buffer)));
+  EXPECT_FALSE(holds(reader, readNormalisedLine(reader, buffer)));
   reader.rewind();
   EXPECT_EQ(readNormalisedLine(reader, buffer).data(), first.data());
   EXPECT_EQ(first, "start:mov ax,ia");
-
-  // Only a reader whose filter is known keeps lines.
-  TableFilterReader model("start:nop\n");
-  EXPECT_FALSE(model.holds(readNormalisedLine(model, buffer)));
-}
-
-TEST(AsmFilterTest, CommentAtTheEndOfTheFileEndsTheFile) {
-  AsmSourceReader reader("ret ;bye");
-  std::string line;
-  reader.readLine(line);
-  EXPECT_TRUE(reader.atEnd());
 }
 
 }  // namespace

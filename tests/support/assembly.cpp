@@ -6,19 +6,20 @@
 namespace kelm::test {
 
 Assembly& Assembly::firstPass() {
-  kelm::firstPass(state);
+  kelm::firstPass(state, reader);
   return *this;
 }
 
 Assembly& Assembly::passes() {
-  kelm::firstPass(state);
+  kelm::firstPass(state, reader);
   kelm::secondPass(state);
   return *this;
 }
 
 std::vector<Label> labelsOf(const AsmState& state) {
   std::vector<Label> labels;
-  for (const Symbol& symbol : recordsOf(state.symbols)) {
+  for (std::size_t index = state.symbols.count(); index > 0; --index) {
+    const Symbol& symbol = state.symbols[index - 1];
     labels.push_back({std::string(symbol.name), symbol.address()});
   }
   return labels;
@@ -26,8 +27,8 @@ std::vector<Label> labelsOf(const AsmState& state) {
 
 std::vector<LineError> errorsOf(const AsmState& state) {
   std::vector<LineError> errors;
-  for (const ErrorEntry& error : recordsOf(state.errors)) {
-    errors.push_back({error.line, error.code});
+  for (std::size_t index = state.errors.count(); index > 0; --index) {
+    errors.push_back({state.errors.lineOf(index - 1), state.errors[index - 1].code});
   }
   return errors;
 }

@@ -9,10 +9,10 @@
 
 namespace kelm::test {
 
-// A source held in memory with the state built on it, as the driver builds them.
+// A source held in memory with its reader and the state, as the driver builds them.
 struct Assembly {
   explicit Assembly(std::string source, std::uint64_t linesBefore = 0)
-      : reader(std::move(source), linesBefore), state(reader) {}
+      : reader(std::move(source), linesBefore) {}
 
   // Runs the first pass, or both.
   Assembly& firstPass();
@@ -22,15 +22,31 @@ struct Assembly {
   AsmState state;
 };
 
-// The records of a list, in list order.
+// The records of a list, in the order they were added.
 template <typename Record>
 std::vector<Record> recordsOf(const ItemList<Record>& list) {
   std::vector<Record> records;
-  for (const Record* record = list.first(); record != nullptr;
-       record = static_cast<const Record*>(record->next)) {
-    records.push_back(*record);
+  for (std::size_t index = 0; index < list.count(); ++index) {
+    records.push_back(list[index]);
   }
   return records;
+}
+
+// The records of a list, newest first: the order in which labels and errors are read.
+template <typename Record>
+std::vector<Record> newestFirst(const ItemList<Record>& list) {
+  std::vector<Record> records = recordsOf(list);
+  return {records.rbegin(), records.rend()};
+}
+
+// The lines of the records of a list, in the order they were added.
+template <typename Record>
+std::vector<std::uint64_t> linesOf(const ItemList<Record>& list) {
+  std::vector<std::uint64_t> lines;
+  for (std::size_t index = 0; index < list.count(); ++index) {
+    lines.push_back(list.lineOf(index));
+  }
+  return lines;
 }
 
 struct LineError {

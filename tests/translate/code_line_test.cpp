@@ -32,8 +32,8 @@ struct Statement {
 std::vector<Statement> statementsOf(const AsmState& state) {
   std::vector<Statement> statements;
   for (const CodeItem& item : recordsOf(state.codeItems)) {
-    statements.push_back(
-        {item.address, item.extraBytes(), item.opcode, item.operand, std::string(item.target)});
+    statements.push_back({item.address, static_cast<std::uint8_t>(item.form), item.opcode,
+                          item.operand, std::string(item.target)});
   }
   return statements;
 }
@@ -61,7 +61,7 @@ TEST(CodeLineTest, StatementsOneAfterAnother) {
     EXPECT_FALSE(symbol.isData) << symbol.name << " is a label of the code";
   }
   EXPECT_EQ(errorsOf(state), (std::vector<LineError>{{6, ErrorCode::badCommand}}));
-  EXPECT_EQ(state.codeSize, 6);
+  EXPECT_EQ(state.codeSize(), 6);
 }
 
 struct CodeCase {
@@ -112,8 +112,8 @@ TEST(CodeLineTest, LongNamesAreKeptWhole) {
   const std::string target(1000, 't');
   Assembly assembly("!codeseg\n" + label + ": jmp " + target + "\n");
   const AsmState& state = assembleCode(assembly);
-  EXPECT_EQ(state.symbols.first()->name, label);
-  EXPECT_EQ(state.codeItems.first()->target, target);
+  EXPECT_EQ(state.symbols[0].name, label);
+  EXPECT_EQ(state.codeItems[0].target, target);
 }
 
 TEST(CodeLineTest, SegmentOverflowKeepsTheLabel) {
@@ -127,7 +127,7 @@ TEST(CodeLineTest, SegmentOverflowKeepsTheLabel) {
   source += "nop\n";          // and then nothing more
   Assembly assembly(source);
   const AsmState& state = assembleCode(assembly);
-  EXPECT_EQ(state.codeSize, 65535);
+  EXPECT_EQ(state.codeSize(), 65535);
   EXPECT_EQ(state.codeItems.count(), 65535u);
   EXPECT_EQ(labelsOf(state), (std::vector<Label>{{"m", 65534}, {"j", 65534}}));
   EXPECT_EQ(errorsOf(state), (std::vector<LineError>{{65539, ErrorCode::segmentOverflow},

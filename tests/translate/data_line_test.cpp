@@ -40,8 +40,8 @@ TEST(DataLineTest, DefinitionsOneAfterAnother) {
   EXPECT_EQ(errorsOf(state), (std::vector<LineError>{{7, ErrorCode::badDataDescription},
                                                      {6, ErrorCode::badNumber},
                                                      {5, ErrorCode::badNumber}}));
-  EXPECT_EQ(state.dataSize, 13);
-  EXPECT_EQ(recordsOf(state.dataBytes)[11].line, 5u);
+  EXPECT_EQ(state.dataSize(), 13);
+  EXPECT_EQ(test::linesOf(state.dataBytes)[11], 5u);
 }
 
 struct DataCase {
@@ -88,7 +88,7 @@ TEST(DataLineTest, NegativeReservationTakes65535Bytes) {
   Assembly assembly("!dataseg\nx ?-1\n");
   const AsmState& state = assembleData(assembly);
   EXPECT_EQ(state.dataBytes.count(), 65535u);
-  EXPECT_EQ(state.dataSize, 65535);
+  EXPECT_EQ(state.dataSize(), 65535);
   EXPECT_TRUE(state.errors.isEmpty());
 }
 
@@ -103,7 +103,7 @@ TEST(DataLineTest, SegmentOverflowStoresNothingOfTheItem) {
       "after 4\n");
   const AsmState& state = assembleData(assembly);
   EXPECT_EQ(state.dataBytes.count(), 65535u);
-  EXPECT_EQ(state.dataSize, 65535);
+  EXPECT_EQ(state.dataSize(), 65535);
   EXPECT_EQ(recordsOf(state.dataBytes).back().value, 1);
   EXPECT_EQ(labelsOf(state),
             (std::vector<Label>{{"zero", 65535}, {"res", 65535}, {"last", 65534}, {"full", 0}}));

@@ -34,19 +34,19 @@ TEST(FirstPassTest, ShortProgram) {
   EXPECT_EQ(dataValuesOf(state), (std::vector<int>{1, 2, 255, 0, 0, 0, 0}));
   const auto code = recordsOf(state.codeItems);
   ASSERT_EQ(code.size(), 4u);
-  EXPECT_EQ(code[2].line, 9u);
+  EXPECT_EQ(test::linesOf(state.codeItems)[2], 9u);
   EXPECT_EQ(code[2].address, 3);
   EXPECT_EQ(code[2].opcode, 0xC2);
   EXPECT_EQ(code[2].target, "next");
   EXPECT_EQ(code[3].address, 5);
-  const auto symbols = recordsOf(state.symbols);
-  ASSERT_EQ(symbols.size(), 4u);  // newest first
+  const auto symbols = test::newestFirst(state.symbols);
+  ASSERT_EQ(symbols.size(), 4u);
   EXPECT_EQ(symbols[0].name, "next");
   EXPECT_EQ(symbols[0].address(), 2);
   EXPECT_EQ(symbols[3].name, "vals");
   EXPECT_TRUE(symbols[3].isData);
-  EXPECT_EQ(state.codeSize, 6);
-  EXPECT_EQ(state.dataSize, 7);
+  EXPECT_EQ(state.codeSize(), 6);
+  EXPECT_EQ(state.dataSize(), 7);
   EXPECT_TRUE(state.errors.isEmpty());
 }
 
@@ -71,8 +71,8 @@ TEST_P(SourceEndTest, ReadsUpToTheEnd) {
   Assembly assembly(GetParam().source);
   const AsmState& state = assembly.firstPass().state;
   EXPECT_EQ(state.codeItems.count(), GetParam().statements);
-  EXPECT_EQ(state.codeSize, GetParam().codeSize);
-  EXPECT_EQ(state.dataSize, GetParam().dataSize);
+  EXPECT_EQ(state.codeSize(), GetParam().codeSize);
+  EXPECT_EQ(state.dataSize(), GetParam().dataSize);
   EXPECT_EQ(state.stackSize, 128);
   EXPECT_EQ(errorsOf(state), GetParam().errors);
 }
@@ -147,14 +147,14 @@ TEST(FirstPassTest, StrayTopLevelLinesAreError3) {
 TEST(FirstPassTest, SectionsAlternateAndKeepTheirCounters) {
   Assembly assembly("!dataseg\na 1 2\n!codeseg\nnop\n\n; c\n!dataseg\nb 3\n!codeseg\nret\n");
   const AsmState& state = assembly.firstPass().state;
-  const auto symbols = recordsOf(state.symbols);
+  const auto symbols = test::newestFirst(state.symbols);
   ASSERT_EQ(symbols.size(), 2u);
   EXPECT_EQ(symbols[0].name, "b");
   EXPECT_EQ(symbols[0].address(), 2);
-  EXPECT_EQ(symbols[0].line, 8u);
+  EXPECT_EQ(test::linesOf(state.symbols)[1], 8u);
   EXPECT_EQ(recordsOf(state.codeItems)[1].address, 1);
-  EXPECT_EQ(state.dataSize, 3);
-  EXPECT_EQ(state.codeSize, 2);
+  EXPECT_EQ(state.dataSize(), 3);
+  EXPECT_EQ(state.codeSize(), 2);
 }
 
 TEST(FirstPassTest, ASectionsOwnDirectiveIsAnOrdinaryLineOfIt) {
@@ -163,7 +163,7 @@ TEST(FirstPassTest, ASectionsOwnDirectiveIsAnOrdinaryLineOfIt) {
   EXPECT_EQ(errorsOf(state), (std::vector<LineError>{{6, ErrorCode::badCommand},
                                                      {5, ErrorCode::badCommand},
                                                      {2, ErrorCode::badDataDescription}}));
-  EXPECT_EQ(recordsOf(state.symbols)[0].name, "!stackseg");
+  EXPECT_EQ(test::newestFirst(state.symbols)[0].name, "!stackseg");
   EXPECT_EQ(state.stackSize, 128);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,12 @@ using test::Assembly;
 
 std::vector<std::string_view> viewsOf(const std::vector<std::string>& names) {
   return {names.begin(), names.end()};
+}
+
+// The address of the symbol found, or none.
+std::optional<std::uint16_t> addressFound(const SymbolIndex& index, std::string_view name) {
+  const Symbol* symbol = index.find(name);
+  return symbol == nullptr ? std::nullopt : std::optional<std::uint16_t>(symbol->address());
 }
 
 // Many names, so that the searches run over long chains of taken slots and past the end of
@@ -35,9 +42,7 @@ TEST(SymbolIndexTest, FindsTheNewestDefinitionOfEveryName) {
   }
   const SymbolIndex index(state.symbols, viewsOf(names));
   for (int i = 0; i < kNames; ++i) {
-    std::uint16_t address = 0xFFFF;
-    ASSERT_TRUE(findSymbol(index, "n" + std::to_string(i), address)) << i;
-    EXPECT_EQ(address, static_cast<std::uint16_t>(i + 1)) << i;
+    EXPECT_EQ(addressFound(index, "n" + std::to_string(i)), static_cast<std::uint16_t>(i + 1)) << i;
   }
 }
 
@@ -65,35 +70,29 @@ TEST(SymbolIndexTest, WhatIsFoundDoesNotDependOnTheKey) {
     EXPECT_EQ(found, randomKey.find(name)) << name;
     if (i < 1000) {
       ASSERT_NE(found, nullptr) << name;
-      EXPECT_EQ(found->line, static_cast<std::uint32_t>(2000 + i + 1)) << name;
+      EXPECT_EQ(found->address(), 2000 + i) << name;
     } else {
       EXPECT_EQ(found, nullptr) << name;
     }
   }
 }
 
-TEST(SymbolIndexTest, MissingNameLeavesTheAddress) {
+TEST(SymbolIndexTest, OnlyWholeNamesThatWereWantedAreFound) {
   Assembly assembly("");
   assembly.state.defineSymbol("here", 5, false, 1);
   assembly.state.defineSymbol("", 6, false, 2);  // a label may be empty
   const SymbolIndex index(assembly.state.symbols, {"her", "heree", "", "here", "her"});
-  std::uint16_t address = 7;
-  EXPECT_FALSE(findSymbol(index, "her", address));
-  EXPECT_FALSE(findSymbol(index, "heree", address));
-  EXPECT_EQ(address, 7);
-  EXPECT_TRUE(findSymbol(index, "", address));
-  EXPECT_EQ(address, 6);
-  EXPECT_FALSE(findSymbol(index, "there", address)) << "a name not wanted is not indexed";
-  EXPECT_TRUE(findSymbol(index, "here", address));
-  EXPECT_EQ(address, 5);
+  EXPECT_EQ(addressFound(index, "her"), std::nullopt);
+  EXPECT_EQ(addressFound(index, "heree"), std::nullopt);
+  EXPECT_EQ(addressFound(index, ""), 6);
+  EXPECT_EQ(addressFound(index, "there"), std::nullopt) << "a name not wanted is not indexed";
+  EXPECT_EQ(addressFound(index, "here"), 5);
 }
 
 TEST(SymbolIndexTest, NoSymbolsFindsNothing) {
   Assembly assembly("");
   const SymbolIndex index(assembly.state.symbols, {"x"});
-  std::uint16_t address = 3;
-  EXPECT_FALSE(findSymbol(index, "x", address));
-  EXPECT_EQ(address, 3);
+  EXPECT_EQ(index.find("x"), nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The playground: an editor for a kelm source, and beside it what kelm makes of it, as the
 // executable would on `kelm <name> /l`. kelm runs in a worker; the page shows its outputs
-// and hands them out byte for byte.
+// and hands them out byte for byte. A program travels in the address's fragment (share.js);
+// with `embed` there, the page shows the editor and the listing only, for a course page.
 
 import { basicSetup } from "codemirror";
 import { EditorView, keymap } from "@codemirror/view";
@@ -8,13 +9,21 @@ import { Compartment, EditorState, Prec } from "@codemirror/state";
 import { lintGutter, setDiagnostics } from "@codemirror/lint";
 
 import examples from "kelm-examples";
-import { decodeCp866, decodeSourceFile } from "./cp866.js";
+import { columnOfByte, decodeAs, decodeCp866, decodeSourceFile } from "./cp866.js";
+import { answer } from "./kelm_requests.js";
 import { kelmLanguage } from "./kelm_language.js";
-import { hexRows, imageParts, reportedErrors, sourceLineOfListingRow } from "./outputs.js";
-import { texts } from "./texts.js";
+import { readableListing, sourceLineOfListingRow } from "./outputs.js";
+import { readFragment, shareFragment } from "./share.js";
+import { languages, preferredLanguage } from "./texts.js";
+import { errorRows, helpView, imageView, mostRowsListed, symbolTable } from "./views.js";
 
 // The source's text, and its bytes while they are those of a file opened and not edited.
-const storageKeys = { source: "kelm.source", bytes: "kelm.bytes", name: "kelm.name" };
+const storageKeys = {
+  source: "kelm.source",
+  bytes: "kelm.bytes",
+  name: "kelm.name",
+  language: "kelm.language",
+};
 const debounceMilliseconds = 300;
 
 const element = (id) => document.getElementById(id);
@@ -22,9 +31,51 @@ const statusBar = element("status");
 const consoleText = element("console");
 const nameInput = element("name");
 
-// The bytes of a file opened or an example chosen, sent as they are until the text changes.
+// The bytes of a file opened or an example chosen, sent as they are until the text changes,
+// and the encoding its text is shown in.
 let sourceBytes = null;
+let sourceEncoding = "ibm866";
+// The last answer shown, and the tables of the module.
 let latest = null;
+let tables = null;
+// Embedded in a course page: nothing is kept in the browser's storage. Showing a shared
+// program beside one kept: nothing is kept until the visitor chooses.
+const shared = readFragment(location.hash);
+const embedded = Boolean(shared?.embed);
+let showingShared = false;
+
+// --- The language of the page ----------------------------------------------------------------
+
+function storedLanguage() {
+  try {
+    return localStorage.getItem(storageKeys.language);
+  } catch {
+    return null;
+  }
+}
+let languageCode =
+  languages[storedLanguage()] !== undefined
+    ? storedLanguage()
+    : preferredLanguage([...(navigator.languages ?? []), navigator.language]);
+let texts = languages[languageCode];
+
+function applyLanguage() {
+  texts = languages[languageCode];
+  document.documentElement.lang = languageCode;
+  document.title = texts.pageTitle;
+  for (const node of document.querySelectorAll("[data-text]")) {
+    node.textContent = texts[node.dataset.text];
+  }
+  for (const node of document.querySelectorAll("[data-title]")) {
+    node.title = texts[node.dataset.title];
+  }
+  for (const node of document.querySelectorAll("[data-label]")) {
+    node.setAttribute("aria-label", texts[node.dataset.label]);
+  }
+  element("language").value = languageCode;
+  editor.contentDOM.setAttribute("aria-label", texts.source);
+  listingView.contentDOM.setAttribute("aria-label", texts.listingTab);
+}
 
 // --- The editor ---------------------------------------------------------------------------
 
@@ -55,27 +106,40 @@ const editor = new EditorView({
       EditorView.updateListener.of((update) => {
         if (update.docChanged && !update.transactions.some((t) => t.isUserEvent("load"))) {
           sourceBytes = null;
+          sourceEncoding = "ibm866";
+          // The text is no longer the example the menu names.
+          menu.value = "";
           assembleSoon();
         }
       }),
-      EditorView.contentAttributes.of({ "aria-label": "Source" }),
     ],
   }),
 });
 
-function loadSource(text, bytes) {
+function loadSource(text, bytes, encoding = "ibm866") {
   editor.dispatch({
     changes: { from: 0, to: editor.state.doc.length, insert: text },
     userEvent: "load",
   });
   sourceBytes = bytes;
+  sourceEncoding = bytes ? encoding : "ibm866";
   assembleNow();
 }
 
 function openBytes(name, bytes) {
   nameInput.value = name;
+  const { text, encoding } = decodeSourceFile(bytes);
   // A CR LF shows as a line end; the bytes go to kelm as they are.
-  loadSource(decodeSourceFile(bytes).replace(/\r\n/g, "\n"), bytes);
+  loadSource(text.replace(/\r\n/g, "\n"), bytes, encoding);
+}
+
+function openProgram(program) {
+  if (program.bytes) {
+    openBytes(program.name, program.bytes);
+  } else {
+    nameInput.value = program.name;
+    loadSource(program.text, null);
+  }
 }
 
 // --- The listing ---------------------------------------------------------------------------
@@ -94,7 +158,6 @@ const listingView = new EditorView({
       // The listing's lines end in CR LF.
       EditorState.lineSeparator.of("\r\n"),
       EditorState.tabSize.of(8),
-      EditorView.contentAttributes.of({ "aria-label": "Listing" }),
       keymap.of([
         {
           key: "Enter",
@@ -120,6 +183,10 @@ const listingView = new EditorView({
   }),
 });
 
+function showListingText(text) {
+  listingView.dispatch({ changes: { from: 0, to: listingView.state.doc.length, insert: text } });
+}
+
 // --- Tabs ----------------------------------------------------------------------------------
 
 const tabs = [...document.querySelectorAll("[role=tab]")];
@@ -130,7 +197,7 @@ function showTab(tab) {
     other.tabIndex = selected ? 0 : -1;
     element(other.getAttribute("aria-controls")).hidden = !selected;
   }
-  showImage(latest?.image ?? null);
+  showLazyViews();
 }
 for (const tab of tabs) {
   tab.addEventListener("click", () => showTab(tab));
@@ -146,71 +213,113 @@ for (const tab of tabs) {
 
 // --- Showing a run -------------------------------------------------------------------------
 
-function lineDiagnostics(lines) {
+// A place of the source as the editor counts it: {from, to} of a line and byte offsets into
+// it; none for a line the editor does not have.
+function placeOf(line, begin, end) {
   const doc = editor.state.doc;
-  return lines
-    .filter(({ line }) => line >= 1 && line <= doc.lines)
-    .map(({ line, message }) => {
-      const { from, to } = doc.line(line);
-      return { from, to, severity: "error", message };
-    });
+  if (line < 1 || line > doc.lines) {
+    return {};
+  }
+  const { from, to, text } = doc.line(line);
+  if (begin === undefined) {
+    return { from, to };
+  }
+  const start = from + columnOfByte(sourceEncoding, text, begin);
+  return { from: start, to: Math.max(start, from + columnOfByte(sourceEncoding, text, end)) };
 }
 
-// The list shows the first errors only: a source of a hundred thousand faulty lines would
-// otherwise make as many buttons. The editor marks them all.
-const mostErrorsListed = 1000;
-
-function showErrors(errors) {
-  const rows = document.createDocumentFragment();
-  for (const { line, message } of errors.slice(0, mostErrorsListed)) {
-    const item = document.createElement("li");
-    const button = document.createElement("button");
-    button.type = "button";
-    button.textContent = texts.errorRow(line, message);
-    button.dataset.line = String(line);
-    button.addEventListener("click", () => selectSourceLine(line));
-    item.append(button);
-    rows.append(item);
+// The diagnostics of the last answer, in line order: {severity, line, from, to, message,
+// meaning, notes: [{line, message}]}: kelm's errors with their meanings and hints, and the
+// warnings; or the characters that kept the source from being assembled.
+function describedErrors(result) {
+  if (!result) {
+    return [];
   }
-  element("error-list").replaceChildren(rows);
+  if (result.unencodable) {
+    return result.unencodable.map(({ offset, width, character }) => ({
+      line: editor.state.doc.lineAt(offset).number,
+      from: offset,
+      to: offset + width,
+      severity: "error",
+      message: texts.unencodable(character),
+      notes: [],
+    }));
+  }
+  // Until the diagnostics come: the errors, with the texts of their codes.
+  const diagnostics =
+    result.diagnostics ??
+    (result.errors ?? []).map((error) => ({
+      ...error,
+      severity: "error",
+      message: tables?.errorTexts[error.code].message ?? String(error.code),
+      meaning: tables?.errorTexts[error.code].meanings[languageCode] ?? "",
+      notes: [],
+    }));
+  return diagnostics.map((diagnostic) => ({
+    ...diagnostic,
+    ...placeOf(diagnostic.line, diagnostic.begin, diagnostic.end),
+  }));
+}
+
+function showMarkers(diagnostics) {
+  const markers = diagnostics
+    .filter((diagnostic) => diagnostic.from !== undefined)
+    .map(({ from, to, severity, message, meaning, notes }) => ({
+      from,
+      to,
+      severity: severity === "note" ? "info" : severity,
+      message: [
+        meaning ? `${message} (${meaning})` : message,
+        ...notes.map((note) => `${texts.line(note.line)}: ${note.message}`),
+      ].join("\n"),
+    }));
+  editor.dispatch(setDiagnostics(editor.state, markers));
+}
+
+function showErrors(diagnostics) {
+  element("error-list").replaceChildren(errorRows(texts, diagnostics, selectSourceLine));
   const more = element("more-errors");
-  more.hidden = errors.length <= mostErrorsListed;
-  more.textContent = texts.moreErrors(errors.length - mostErrorsListed);
-  element("no-errors").hidden = errors.length > 0;
-  element("tab-errors").textContent = texts.errorsTab(errors.length);
+  more.hidden = diagnostics.length <= mostRowsListed;
+  more.textContent = texts.moreErrors(diagnostics.length - mostRowsListed);
+  element("no-errors").hidden = diagnostics.length > 0;
+  const errors = diagnostics.filter((diagnostic) => diagnostic.severity === "error").length;
+  const warnings = diagnostics.length - errors;
+  element("tab-errors").textContent =
+    warnings === 0 ? texts.errorsTab(errors) : texts.errorsAndWarningsTab(errors, warnings);
 }
 
-// The hex dump is made when its tab is shown: a large image costs nothing until then.
-let imageShown = null;
-function showImage(image) {
-  const view = element("image");
-  if (view.hidden || image === imageShown) {
-    return;
-  }
-  imageShown = image;
-  const parts = image && imageParts(image);
-  if (!parts) {
-    view.replaceChildren(texts.noImage);
-    return;
-  }
-  const section = (title, name, bytes) => {
-    const heading = document.createElement("h3");
-    heading.textContent = title;
-    heading.dataset.segment = name;
-    const dump = document.createElement("pre");
-    dump.className = "hex";
-    dump.dataset.segment = name;
-    dump.textContent = hexRows(bytes).join("\n");
-    return [heading, dump];
+// The labels of the last run in the order of their first mention, named as the source shows
+// them.
+function describedLabels(result) {
+  return (result?.labels ?? []).map((label) => ({
+    ...label,
+    name: decodeAs(sourceEncoding, label.name),
+  }));
+}
+
+// The symbols, the hex dump and the help are made when their tab is shown: a large source
+// costs nothing there until then.
+const shownViews = new Map();
+function showLazyViews() {
+  const views = {
+    symbols: () => {
+      const labels = describedLabels(latest);
+      element("no-symbols").hidden = labels.length > 0;
+      const table = labels.length > 0 ? symbolTable(texts, labels, selectSourceLine) : [];
+      element("symbol-list").replaceChildren(...table);
+    },
+    image: () => element("image").replaceChildren(...imageView(texts, latest?.image ?? null)),
+    help: () =>
+      element("help").replaceChildren(...(tables ? helpView(texts, tables.statements) : [])),
   };
-  const stack = document.createElement("h3");
-  stack.textContent = texts.stack(parts.stackSize);
-  stack.dataset.segment = "stack";
-  view.replaceChildren(
-    stack,
-    ...section(texts.dataSegment(parts.data.bytes.length), "data", parts.data.bytes),
-    ...section(texts.codeSegment(parts.code.bytes.length), "code", parts.code.bytes),
-  );
+  for (const [id, show] of Object.entries(views)) {
+    const key = id === "help" ? tables : latest;
+    const shownFor = shownViews.get(id);
+    if (!element(id).hidden && (shownFor?.key !== key || shownFor?.language !== languageCode)) {
+      shownViews.set(id, { key, language: languageCode });
+      show();
+    }
+  }
 }
 
 const downloads = [
@@ -219,11 +328,12 @@ const downloads = [
   { button: element("download-report"), output: "report", name: "reportName" },
 ];
 
+// The buttons name the outputs of the source name, also when nothing was assembled.
 function showDownloads(result) {
+  const names = result?.names ?? result;
   for (const { button, output, name } of downloads) {
-    const bytes = result?.[output];
-    button.disabled = !bytes;
-    button.textContent = result?.[name] ?? button.dataset.extension;
+    button.disabled = !result?.[output];
+    button.textContent = names?.[name] ?? button.dataset.extension;
   }
 }
 
@@ -239,40 +349,103 @@ for (const { button, output, name } of downloads) {
   button.addEventListener("click", () => download(latest[output], latest[name]));
 }
 
-function showRun(result) {
-  latest = result;
-  consoleText.textContent = decodeCp866(result.console);
-  const listing = result.listing ? decodeCp866(result.listing) : "";
-  listingView.dispatch({
-    changes: { from: 0, to: listingView.state.doc.length, insert: listing || texts.noListing },
-  });
-  const errors = result.report ? reportedErrors(decodeCp866(result.report)) : [];
-  editor.dispatch(setDiagnostics(editor.state, lineDiagnostics(errors)));
+// Everything the last answer shows, in the page's language.
+let listingShown = "";
+function showResult() {
+  const result = latest;
+  let listing = "";
+  if (result?.unencodable) {
+    consoleText.textContent = [
+      texts.notAssembled,
+      ...result.unencodable.map(({ character }) => texts.unencodable(character)),
+    ].join("\n");
+    listing = texts.notAssembled;
+  } else if (result?.console) {
+    consoleText.textContent = decodeCp866(result.console);
+    listing = result.listing
+      ? readableListing(decodeCp866(result.listing), result.listingName, decodeCp866)
+      : texts.noListing;
+  }
+  if (listing !== listingShown) {
+    listingShown = listing;
+    showListingText(listing);
+  }
+  const errors = describedErrors(result);
+  showMarkers(errors);
   showErrors(errors);
-  showImage(result.image);
+  element("tab-symbols").textContent = texts.symbolsTab(result?.labels?.length ?? 0);
+  showLazyViews();
   showDownloads(result);
 }
 
-function showUnencodable(unencodable) {
-  latest = null;
-  const diagnostics = unencodable.map(({ offset, width, character }) => ({
-    from: offset,
-    to: offset + width,
-    severity: "error",
-    message: texts.unencodable(character),
-  }));
-  editor.dispatch(setDiagnostics(editor.state, diagnostics));
-  consoleText.textContent = [texts.notAssembled, ...diagnostics.map((d) => d.message)].join("\n");
-  showDownloads(null);
+// Shows an answer: a run, the characters that kept the source from one, or nothing (null).
+function showAnswer(result) {
+  latest = result;
+  showResult();
 }
+
+// What is printed: the source and the listing whole (the editors show only what is in view).
+function fillPrintCopies() {
+  element("print-source").textContent = editor.state.doc.toString();
+  element("print-listing").textContent = listingView.state.doc.toString();
+}
+window.addEventListener("beforeprint", fillPrintCopies);
+window
+  .matchMedia("print")
+  .addEventListener("change", (query) => query.matches && fillPrintCopies());
 
 // --- Assembling ----------------------------------------------------------------------------
 
-const worker = new Worker("worker.js");
+// kelm in a worker; where the browser allows none (a page opened from a file on disk), on
+// the page itself, from the same script.
+function startKelm(onAnswer) {
+  try {
+    const worker = new Worker("worker.js");
+    worker.onmessage = ({ data }) => onAnswer(data);
+    return (request) => worker.postMessage(request);
+  } catch {
+    let module = null;
+    const loaded = new Promise((resolve, reject) => {
+      const script = document.createElement("script");
+      script.src = "kelm_web.js";
+      script.onload = resolve;
+      script.onerror = () => reject(new Error("kelm_web.js"));
+      document.head.append(script);
+    });
+    const failed = (id, key, error) => {
+      module = null;
+      onAnswer({ id, [key]: String(error?.message ?? error) });
+    };
+    return (request) => {
+      setTimeout(async () => {
+        try {
+          await loaded;
+          module ??= window.createKelm();
+          const [result, diagnose] = answer(await module, request);
+          onAnswer({ id: request.id, ...result });
+          if (diagnose) {
+            setTimeout(() => {
+              try {
+                onAnswer({ id: request.id, ...diagnose() });
+              } catch (error) {
+                failed(request.id, "diagnosticsFailure", error);
+              }
+            });
+          }
+        } catch (error) {
+          failed(request.id, "failure", error);
+        }
+      });
+    };
+  }
+}
+
+const ask = startKelm(onAnswer);
 let timer = null;
 let inFlight = false;
 let wanted = false;
 let runs = 0;
+let requests = 0;
 let sentAt = 0;
 
 function setStatus(state, text) {
@@ -293,23 +466,63 @@ function localDate() {
   };
 }
 
+function currentProgram() {
+  return sourceBytes
+    ? { name: nameInput.value, bytes: sourceBytes }
+    : { name: nameInput.value, text: editor.state.doc.toString() };
+}
+
 function send() {
   wanted = false;
   inFlight = true;
   setStatus("running", texts.assembling);
-  const request = { kind: "assemble", name: nameInput.value, date: localDate() };
+  const request = {
+    id: ++requests,
+    kind: "assemble",
+    name: nameInput.value,
+    date: localDate(),
+    language: languageCode,
+  };
   if (sourceBytes) {
     request.bytes = sourceBytes;
   } else {
     request.text = editor.state.doc.toString();
   }
   sentAt = performance.now();
-  worker.postMessage(request);
+  ask(request);
+  if (embedded) {
+    const playground = new URL(location.href);
+    playground.hash = shareFragment(currentProgram());
+    element("open-in-playground").href = playground.href;
+  }
+}
+
+function bytesFromBase64(text) {
+  return Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+}
+
+// The program kept in this browser, or null.
+function storedProgram() {
+  try {
+    const text = localStorage.getItem(storageKeys.source);
+    if (text === null) {
+      return null;
+    }
+    const name = localStorage.getItem(storageKeys.name) ?? "prog.asm";
+    const bytes = localStorage.getItem(storageKeys.bytes);
+    return bytes !== null ? { name, bytes: bytesFromBase64(bytes), text } : { name, text };
+  } catch {
+    return null;
+  }
 }
 
 // Keeps the source for the next visit; a source too large for the browser's storage is
-// not kept, and the one kept before stays.
+// not kept, and the one kept before stays. An embedded page and a shared program not yet
+// chosen keep nothing.
 function keepSource() {
+  if (embedded || showingShared) {
+    return;
+  }
   try {
     // The bytes go first and come last, so that bytes never stand beside another text.
     localStorage.removeItem(storageKeys.bytes);
@@ -343,9 +556,25 @@ function assembleSoon() {
   timer = setTimeout(assembleNow, debounceMilliseconds);
 }
 
-worker.onmessage = ({ data }) => {
-  if (data.statements !== undefined) {
-    editor.dispatch({ effects: language.reconfigure(kelmLanguage(data.statements)) });
+let lastStatus = () => texts.loading;
+function onAnswer(data) {
+  if (data.tables !== undefined) {
+    tables = data.tables;
+    editor.dispatch({ effects: language.reconfigure(kelmLanguage(tables.statements)) });
+    showResult();
+    return;
+  }
+  // The second answer to the run shown: its diagnostics (or the errors alone, when the module
+  // stopped making them). That of an earlier run is of no use.
+  if (data.diagnostics !== undefined || data.diagnosticsFailure !== undefined) {
+    if (latest !== null && data.id === latest.id) {
+      latest.diagnostics = data.diagnostics;
+      latest.diagnosing = false;
+      showResult();
+      if (timer === null && !inFlight) {
+        setStatus("idle", lastStatus());
+      }
+    }
     return;
   }
   inFlight = false;
@@ -359,30 +588,30 @@ worker.onmessage = ({ data }) => {
   }
   ++runs;
   if (data.failure !== undefined) {
-    latest = null;
+    showAnswer(null);
     consoleText.textContent = texts.stopped(data.failure);
-    showDownloads(null);
-    setStatus("idle", texts.stopped(data.failure));
+    lastStatus = () => texts.stopped(data.failure);
   } else if (data.unencodable) {
-    showUnencodable(data.unencodable);
-    setStatus("idle", texts.notAssembled);
+    showAnswer(data);
+    lastStatus = () => texts.notAssembled;
   } else if (data.refused) {
     // The module takes a file name only, no path.
-    latest = null;
+    showAnswer(null);
     nameInput.setAttribute("aria-invalid", "true");
     consoleText.textContent = texts.badName;
-    showDownloads(null);
-    setStatus("idle", texts.badName);
+    lastStatus = () => texts.badName;
   } else {
     nameInput.setAttribute("aria-invalid", "false");
-    showRun(data);
-    setStatus("idle", texts.assembled(data.milliseconds));
+    showAnswer(data);
+    lastStatus = () => texts.assembled(data.milliseconds);
     // The time of the run in the module, and from the request to the answer.
     statusBar.dataset.milliseconds = data.milliseconds.toFixed(1);
     statusBar.dataset.roundTrip = roundTrip.toFixed(1);
     statusBar.dataset.shown = (performance.now() - sentAt).toFixed(1);
   }
-};
+  // Idle once the diagnostics are shown too.
+  setStatus(latest?.diagnosing ? "checking" : "idle", lastStatus());
+}
 
 nameInput.addEventListener("input", assembleSoon);
 
@@ -392,11 +621,29 @@ const menu = element("examples");
 for (const [index, example] of examples.entries()) {
   menu.add(new Option(example.name, String(index)));
 }
+
+// Whether the editor holds work of the visitor's own, which an example would replace.
+function holdsOwnWork() {
+  const text = editor.state.doc.toString();
+  return (
+    text.trim() !== "" &&
+    !examples.some(
+      (example) => decodeSourceFile(example.bytes).text.replace(/\r\n/g, "\n") === text,
+    )
+  );
+}
+
 menu.addEventListener("change", () => {
   const example = examples[Number(menu.value)];
-  if (example) {
-    openBytes(example.name, example.bytes);
+  if (!example) {
+    return;
   }
+  if (holdsOwnWork() && !window.confirm(texts.confirmExample(example.name))) {
+    menu.value = "";
+    return;
+  }
+  openBytes(example.name, example.bytes);
+  menu.value = String(examples.indexOf(example));
 });
 
 const fileInput = element("file");
@@ -419,19 +666,143 @@ document.addEventListener("keydown", (event) => {
   }
 });
 
+element("language").addEventListener("change", (event) => {
+  languageCode = event.target.value;
+  try {
+    localStorage.setItem(storageKeys.language, languageCode);
+  } catch {
+    // The choice holds for this visit.
+  }
+  applyLanguage();
+  showResult();
+  // The diagnostics are told in the language of the run.
+  assembleNow();
+  if (showingShared) {
+    showSharedNotice();
+  }
+  statusBar.textContent = statusBar.dataset.state === "idle" ? lastStatus() : texts.assembling;
+});
+
+// --- Sharing -------------------------------------------------------------------------------
+
+function forgetFragment() {
+  history.replaceState(null, "", location.pathname + location.search);
+}
+
+element("share").addEventListener("click", async () => {
+  const link = new URL(location.href);
+  link.hash = shareFragment(currentProgram());
+  const field = element("link");
+  field.value = link.href;
+  const embedLink = new URL(link.href);
+  embedLink.hash = shareFragment({ ...currentProgram(), embed: true });
+  // As HTML writes it: the fragment's & as &amp;.
+  const frame = document.createElement("iframe");
+  frame.src = embedLink.href;
+  frame.width = "100%";
+  frame.height = "420";
+  frame.title = texts.embedTitle(nameInput.value);
+  element("embed-code").value = frame.outerHTML;
+  element("link-bar").hidden = false;
+  let copied = false;
+  try {
+    await navigator.clipboard.writeText(link.href);
+    copied = true;
+  } catch {
+    // The link stays in its field, selected, to be copied by hand.
+  }
+  element("link-text").textContent = copied ? texts.linkCopied : texts.linkReady;
+  field.focus();
+  field.select();
+});
+
+function sameProgram(a, b) {
+  if (a.name !== b.name) {
+    return false;
+  }
+  if (a.bytes || b.bytes) {
+    return (
+      Boolean(a.bytes && b.bytes) &&
+      a.bytes.length === b.bytes.length &&
+      a.bytes.every((byte, i) => byte === b.bytes[i])
+    );
+  }
+  return a.text === b.text;
+}
+
+function showSharedNotice() {
+  const notice = element("shared-notice");
+  element("shared-text").textContent = texts.sharedNotice(nameInput.value);
+  element("keep-shared").hidden = false;
+  element("back-to-mine").hidden = false;
+  notice.hidden = !showingShared;
+}
+
+element("keep-shared").addEventListener("click", () => {
+  showingShared = false;
+  showSharedNotice();
+  forgetFragment();
+  keepSource();
+});
+element("back-to-mine").addEventListener("click", () => {
+  showingShared = false;
+  showSharedNotice();
+  forgetFragment();
+  openProgram(storedProgram());
+});
+
+// A link's program is shown; it replaces the one kept in this browser only when there is
+// none, or the same, or the visitor chooses so.
+function openShared(program) {
+  const mine = storedProgram();
+  menu.value = "";
+  if (mine === null || sameProgram(mine, program)) {
+    showingShared = false;
+    forgetFragment();
+  } else {
+    showingShared = true;
+  }
+  showSharedNotice();
+  openProgram(program);
+}
+
+window.addEventListener("hashchange", () => {
+  const link = readFragment(location.hash);
+  if (!embedded && link?.program) {
+    openShared(link.program);
+  }
+});
+
 // --- Start ---------------------------------------------------------------------------------
 
+applyLanguage();
 setStatus("running", texts.loading);
-worker.postMessage({ kind: "statements" });
-const storedSource = localStorage.getItem(storageKeys.source);
-const storedBytes = localStorage.getItem(storageKeys.bytes);
-const storedName = localStorage.getItem(storageKeys.name) ?? "prog.asm";
-if (storedSource === null && examples.length > 0) {
+ask({ kind: "tables" });
+document.body.classList.toggle("embed", embedded);
+const stored = embedded ? null : storedProgram();
+if (shared?.broken) {
+  consoleText.textContent = texts.badLink;
+}
+if (embedded) {
+  // Without a program in the link: the first example.
+  const first = examples[0] && { name: examples[0].name, bytes: examples[0].bytes };
+  openProgram(shared.program ?? ((!shared.broken && first) || { name: "prog.asm", text: "" }));
+} else if (shared?.program) {
+  openShared(shared.program);
+} else if (stored === null && examples.length > 0) {
   menu.value = "0";
   openBytes(examples[0].name, examples[0].bytes);
-} else if (storedBytes !== null) {
-  openBytes(storedName, Uint8Array.from(atob(storedBytes), (c) => c.charCodeAt(0)));
+} else if (stored?.bytes) {
+  openBytes(stored.name, stored.bytes);
 } else {
-  nameInput.value = storedName;
-  loadSource(storedSource ?? "", null);
+  nameInput.value = stored?.name ?? "prog.asm";
+  loadSource(stored?.text ?? "", null);
+}
+if (shared?.broken) {
+  // Shown once the run has printed its own console text.
+  const brokenLinkNotice = element("shared-text");
+  brokenLinkNotice.textContent = texts.badLink;
+  element("shared-notice").hidden = false;
+  element("keep-shared").hidden = true;
+  element("back-to-mine").hidden = true;
 }

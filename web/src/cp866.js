@@ -41,12 +41,33 @@ export function encodeCp866(text) {
   return { bytes: bytes.subarray(0, length), unencodable };
 }
 
-// A file's text as the editor shows it: UTF-8 when its bytes are valid UTF-8, code page 866
-// otherwise.
+// A file's text as the editor shows it, and the encoding it was read in: UTF-8 when its
+// bytes are valid UTF-8, code page 866 otherwise.
 export function decodeSourceFile(bytes) {
   try {
-    return new TextDecoder("utf-8", { fatal: true, ignoreBOM: true }).decode(bytes);
+    const text = new TextDecoder("utf-8", { fatal: true, ignoreBOM: true }).decode(bytes);
+    return { text, encoding: "utf-8" };
   } catch {
-    return decodeCp866(bytes);
+    return { text: decodeCp866(bytes), encoding: "ibm866" };
   }
+}
+
+// Bytes of the source (a label's name) in the encoding its file was read in.
+export function decodeAs(encoding, bytes) {
+  return encoding === "utf-8" ? new TextDecoder("utf-8").decode(bytes) : decodeCp866(bytes);
+}
+
+// The byte offset `byteOffset` of a line's bytes as a column of its text, read in `encoding`.
+export function columnOfByte(encoding, lineText, byteOffset) {
+  if (encoding !== "utf-8") {
+    return Math.min(byteOffset, lineText.length);
+  }
+  let bytes = 0;
+  let column = 0;
+  while (column < lineText.length && bytes < byteOffset) {
+    const codePoint = lineText.codePointAt(column);
+    bytes += codePoint < 0x80 ? 1 : codePoint < 0x800 ? 2 : codePoint < 0x10000 ? 3 : 4;
+    column += codePoint > 0xffff ? 2 : 1;
+  }
+  return column;
 }

@@ -1,20 +1,17 @@
 // The colouring of a kelm source: directives, mnemonics, registers, numbers, labels and
 // comments. The mnemonics and registers come from the assembler's own instruction table,
-// as the module gives it (one statement a line, each jump as its mnemonic).
+// as the module gives it: each statement's text, and whether it is a jump (whose text is
+// its mnemonic and a blank).
 
 import { StreamLanguage } from "@codemirror/language";
 
-// A jump is given as its mnemonic followed by its blank; an instruction as its whole text.
 function vocabulary(statements) {
   const mnemonics = new Set();
   const jumps = new Set();
   const registers = new Set();
-  for (const statement of statements.split("\n")) {
-    const [mnemonic, operands] = statement.trim().split(" ");
-    if (!mnemonic) {
-      continue;
-    }
-    (statement.endsWith(" ") ? jumps : mnemonics).add(mnemonic);
+  for (const { text, jump } of statements) {
+    const [mnemonic, operands] = text.trim().split(" ");
+    (jump ? jumps : mnemonics).add(mnemonic);
     for (const operand of (operands ?? "").split(",")) {
       const register = operand.replace(/[[\]]/g, "");
       if (register) {

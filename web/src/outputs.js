@@ -1,18 +1,22 @@
-// What the page reads from kelm's outputs to show them beside the source: the errors of the
-// report with their lines, the source line of a listing row, and the parts of the image.
+// What the page reads from kelm's outputs to show them beside the source: the listing's name
+// line, the source line of a listing row, and the parts of the image.
 
-// "Строка L Ошибка : message", the message ending in its tabs.
-const reportLine = /^Строка (\d+) Ошибка : (.*?)[\t ]*$/;
-
-export function reportedErrors(reportText) {
-  const errors = [];
-  for (const line of reportText.split("\r\n")) {
-    const match = reportLine.exec(line);
-    if (match) {
-      errors.push({ line: Number(match[1]), message: match[2] });
-    }
+// The listing's name as kelm writes it on its "Файл:" line: the bytes of the name as given
+// (UTF-8 in the page), inside a text in code page 866. The view shows that line with the name
+// as given; the other lines, and every download, stay as kelm wrote them.
+export function readableListing(listingText, listingName, decodeCp866) {
+  const written = "\r\nФайл:" + decodeCp866(new TextEncoder().encode(listingName)) + "\r\n";
+  const at = listingText.indexOf(written);
+  if (at < 0 || at > listingText.indexOf("\r\n") + 2) {
+    return listingText;
   }
-  return errors;
+  return (
+    listingText.slice(0, at) +
+    "\r\nФайл:" +
+    listingName +
+    "\r\n" +
+    listingText.slice(at + written.length)
+  );
 }
 
 // A listing row begins with its source line number, right-aligned in four columns; a row

@@ -1,7 +1,8 @@
 // Runs every end-to-end fixture source and every example through the playground's module and
 // through the executable, with and without the listing, and compares what they give: status,
 // console text and each output, byte for byte. The module's listing carries the date of the
-// executable's.
+// executable's. The errors the module gives as data are those of the executable's report,
+// in line order, and its diagnostics (with the listing) hold the same errors.
 //
 //   node module_matches_kelm.mjs --kelm build/kelm --site build/web/site --root .
 
@@ -15,18 +16,62 @@ const named = options(process.argv);
 const [kelm, site, root] = [named.kelm, named.site, named.root].map((p) => path.resolve(p));
 const require = createRequire(import.meta.url);
 const createKelm = require(path.resolve(site, "kelm_web.js"));
-// The loader would fetch the .wasm by its URL; under Node.js it is handed the bytes.
-const module = await createKelm({ wasmBinary: fs.readFileSync(path.join(site, "kelm_web.wasm")) });
+const module = await createKelm();
+
+const errorTexts = module.errorTexts();
+
+// The errors of a report, as "line message" rows.
+function reportRows(report) {
+  return new TextDecoder("ibm866")
+    .decode(report)
+    .split("\r\n")
+    .filter(Boolean)
+    .map((row) => row.replace(/^Строка (\d+) Ошибка : (.*?)\t*$/, "$1 $2"));
+}
+
+function errorProblems(native, errors) {
+  const lines = errors.map((error) => error.line);
+  if (lines.some((line, index) => index > 0 && line < lines[index - 1])) {
+    return [`errors: not in line order: ${lines.join(" ")}`];
+  }
+  const given = errors.map((error) => `${error.line} ${errorTexts[error.code].message}`).sort();
+  if (native.report !== null) {
+    const reported = reportRows(native.report).sort();
+    if (given.join("\n") !== reported.join("\n")) {
+      return [`errors: expected ${reported.length} as reported, got ${given.length}: ${given.slice(0, 5).join(", ")}`];
+    }
+  } else if (native.status === 0 && given.length > 0) {
+    return [`errors: none reported, got ${given.slice(0, 5).join(", ")}`];
+  }
+  return [];
+}
 
 const fallbackDate = { day: 1, month: 1, year: 2000, hour: 0, minute: 0, second: 0 };
 let passed = 0;
 let failed = 0;
-for (const source of fixtureSources(root)) {
+// A source named as one of its outputs: the run refuses to write over it and stops there.
+const withErrors = fs.readFileSync(path.join(root, "examples/errors.asm"));
+const overTheSource = ["prog.lst", "prog.bin", "prog.err"].map((name) => ({
+  title: `a source named ${name}`,
+  name,
+  bytes: withErrors,
+}));
+for (const source of [...fixtureSources(root), ...overTheSource]) {
   for (const listing of [true, false]) {
     const native = runNative(kelm, source.name, source.bytes, listing);
     const date = (native.listing && listingDate(native.listing)) ?? fallbackDate;
-    const web = module.assemble(source.name, new Uint8Array(source.bytes), listing, date);
-    const problems = [];
+    const bytes = new Uint8Array(source.bytes);
+    const web = module.assemble(source.name, bytes, listing, date, listing);
+    web.errors = JSON.parse(web.errors);
+    const problems = errorProblems(native, web.errors);
+    if (listing) {
+      // The diagnostics the page lists hold the same errors, with the warnings among them.
+      const told = JSON.parse(module.diagnostics(bytes, "en")).filter((d) => d.severity === "error");
+      const key = (errors) => errors.map((e) => `${e.line}:${e.code}`).join(" ");
+      if (key(told) !== key(web.errors)) {
+        problems.push(`diagnostics: errors ${key(told).slice(0, 80)}, expected ${key(web.errors).slice(0, 80)}`);
+      }
+    }
     if (web.status !== native.status) {
       problems.push(`status: expected ${native.status}, got ${web.status}`);
     }

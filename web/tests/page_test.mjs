@@ -1,10 +1,14 @@
 // The playground in headless Chromium: the first visit, a program typed in the editor, the
-// console, the listing, the error marker, the hex dump, every download against the
-// executable's output for the same source, a character without a byte in code page 866, a
-// local file opened, the source kept over a reload, and no request beyond the page's server.
+// console, the listing, the error marker, the errors by line with their meanings, the labels,
+// the hex dump, every download against the executable's output for the same source, a
+// character without a byte in code page 866, a local file opened, an example over edited
+// work, a Cyrillic source name, the source kept over a reload, a link to share opened in a
+// fresh browser and beside a program kept, the embedded page, the Russian interface, the
+// help, the phone's width, the printed page, the page opened from a file on disk, and no
+// request beyond the page's server.
 //
 //   node page_test.mjs --kelm build/kelm --site build/web/site --root .
-//        [--screenshot web/screenshot.png] [--speed SOURCE]
+//        [--screenshots web/screenshots] [--speed SOURCE]
 // The browser is the system's Chromium, found on the PATH; NODE_MODULES names the folder of
 // the npm packages (playwright-core). With --speed, the page assembles SOURCE a few times
 // and the times are set beside the executable's.
@@ -147,15 +151,28 @@ async function dateLike(page, listing) {
 
 // --- The checks ----------------------------------------------------------------------------
 
-const context = await browser.newContext({ viewport: { width: 1400, height: 850 } });
 const foreignRequests = [];
-await context.route("**/*", (route) => {
-  if (route.request().url().startsWith(origin + "/")) {
-    return route.continue();
-  }
-  foreignRequests.push(route.request().url());
-  return route.abort();
-});
+// A fresh browser: its own storage, English unless told otherwise.
+async function freshContext({ width = 1400, height = 850, locale = "en-US" } = {}) {
+  const context = await browser.newContext({ viewport: { width, height }, locale });
+  await context.route("**/*", (route) => {
+    if (route.request().url().startsWith(origin + "/")) {
+      return route.continue();
+    }
+    foreignRequests.push(route.request().url());
+    return route.abort();
+  });
+  return context;
+}
+async function openPage(context, address = origin + "/") {
+  const page = await context.newPage();
+  page.on("pageerror", (error) => check(`no script error (${error.message})`, false));
+  await page.goto(address);
+  await assembled(page, 0);
+  return page;
+}
+
+const context = await freshContext();
 const page = await context.newPage();
 page.on("pageerror", (error) => check(`no script error (${error.message})`, false));
 await page.clock.install();
@@ -226,10 +243,10 @@ const marked = await page.$$eval("#editor .cm-line", (lines) =>
 );
 check("the error is marked on line 7 alone", marked.join() === "7", `marked: ${marked.join()}`);
 await page.click("#tab-errors");
-const errorRows = await page.$$eval("#error-list button", (rows) => rows.map((r) => r.textContent));
+const errorRows = await page.$$eval("#error-list > li > button", (rows) => rows.map((r) => r.textContent));
 check(
-  "the error list gives the line and the message",
-  errorRows.length === 1 && errorRows[0].startsWith("line 7: Неверная команда"),
+  "the error list gives the line, the message and its meaning",
+  errorRows.length === 1 && errorRows[0] === "line 7: Неверная команда (bad command)",
   errorRows.join(" | "),
 );
 await page.click("#error-list button");
@@ -273,7 +290,7 @@ check(
   await page.textContent("#console"),
 );
 runs = await runsOf(page);
-await page.fill("#name", "prog.asm");
+await page.fill("#name", "my.asm");
 await assembled(page, runs);
 
 // Ctrl+Enter assembles at once, with no change to wait for.
@@ -299,6 +316,24 @@ const euroMarked = await page.$$eval("#editor .cm-line", (lines) =>
 );
 check("the character is marked on its line", euroMarked.join() === "1", euroMarked.join());
 check("nothing is offered for download then", await page.isDisabled("#download-image"));
+check(
+  "the buttons still name the source's outputs",
+  (await page.textContent("#download-image")) === "my.bin" &&
+    (await page.textContent("#download-listing")) === "my.lst",
+  await page.textContent("#download-image"),
+);
+const staleListing = await editorLines(page, "listing");
+check(
+  "the listing of the earlier run is not shown",
+  staleListing.join("\n") === "Not assembled: the source has characters without a byte in code page 866.",
+  staleListing.slice(0, 3).join(" | "),
+);
+check(
+  "the errors tab lists the character instead of the earlier errors",
+  (await page.textContent("#tab-errors")) === "Errors (1)" &&
+    (await page.$$eval("#error-list > li > button", (rows) => rows.map((r) => r.textContent))).join() ===
+      "line 1: The character «€» (U+20AC) has no byte in code page 866",
+);
 runs = await runsOf(page);
 await page.keyboard.press("Backspace");
 await page.keyboard.press("Backspace");
@@ -346,6 +381,29 @@ await checkDownloads(page, "opened UTF-8 file", utf8Native, {
   image: "lab3.bin",
   report: "lab3.err",
 });
+// Shared, the file goes as its bytes (its label in UTF-8): the listing from the link is the
+// executable's from its second line on (the first holds the date).
+await page.click("#share");
+await page.waitForFunction(() => document.getElementById("link-text").textContent !== "");
+const fileLink = await page.inputValue("#link");
+check("a file opened and not edited is shared as its bytes", new URL(fileLink).hash.includes("&bytes="));
+const fileVisitor = await openPage(await freshContext(), fileLink);
+const sharedListing = await downloaded(fileVisitor, "#download-listing");
+const afterTitle = (bytes) => bytes.subarray(bytes.indexOf(0x0a) + 1);
+check(
+  "the listing of a shared file is the executable's, byte for byte",
+  sharedListing.name === "lab3.lst" &&
+    firstDifference(afterTitle(utf8Native.listing), afterTitle(sharedListing.bytes)) === null,
+  firstDifference(afterTitle(utf8Native.listing), afterTitle(sharedListing.bytes)),
+);
+await fileVisitor.context().close();
+await page.click("#tab-symbols");
+check(
+  "a label's name is shown as the file's text shows it",
+  (await page.textContent("#symbol-table tbody th")) === "метка",
+  await page.textContent("#symbol-table tbody th"),
+);
+await page.click("#tab-listing");
 
 // Over a reload, the file's bytes stay as they were: its label is UTF-8 in the listing.
 runs = 0;
@@ -357,8 +415,27 @@ await checkDownloads(page, "the UTF-8 file after a reload", utf8Native, {
   report: "lab3.err",
 });
 
-// An example from the menu: opened under its name and assembled.
+// An example from the menu over a program of the visitor's own: asked first, and the work
+// stays when the answer is no.
 const errorsExample = fs.readFileSync(path.join(named.root, "examples/errors.asm"), "latin1");
+let question = null;
+page.once("dialog", (dialog) => {
+  question = dialog.message();
+  dialog.dismiss();
+});
+await page.selectOption("#examples", { label: "errors.asm" });
+check(
+  "an example over the visitor's work asks first",
+  question?.includes("errors.asm"),
+  String(question),
+);
+check(
+  "answered no, the work stays and the menu names no example",
+  (await editorLines(page, "editor")).join("\n") === utf8Text &&
+    (await page.inputValue("#name")) === "lab3.asm" &&
+    (await page.inputValue("#examples")) === "",
+);
+page.once("dialog", (dialog) => dialog.accept());
 runs = await runsOf(page);
 await page.selectOption("#examples", { label: "errors.asm" });
 await assembled(page, runs);
@@ -368,9 +445,50 @@ check(
   (await editorLines(page, "editor"))[0] === errorsExample.split("\n")[0] &&
     (await page.textContent("#console")).startsWith("Ошибки : 5\n"),
 );
-if (named.screenshot) {
-  await page.screenshot({ path: named.screenshot });
+
+// Its errors in line order, each with kelm's message and its meaning (the example's own
+// comment lists them).
+await page.click("#tab-errors");
+const exampleErrors = await page.$$eval("#error-list > li > button", (rows) => rows.map((r) => r.textContent));
+check(
+  "the errors are listed by line",
+  exampleErrors.join(" | ") ===
+    [
+      "line 14: Непонятное определение (unknown definition)",
+      "line 19: Число задано неверно (bad number)",
+      "line 20: Неверное описание данных (bad data description)",
+      "line 25: Неверная команда (bad command)",
+      "line 26: Метка отсутсвует (missing label)",
+    ].join(" | "),
+  exampleErrors.join(" | "),
+);
+check("the tab counts them", (await page.textContent("#tab-errors")) === "Errors (5)");
+// The hint of the missing label names the label of a similar name, and where it stands.
+const hints = await page.$$eval("#error-list > li:nth-child(5) .hint", (notes) => notes.map((n) => n.textContent));
+check(
+  "a missing label's hint names the similar label",
+  hints.join() === "line 24: did you mean 'loop'?",
+  hints.join(" | "),
+);
+if (hints.length > 0) {
+  await page.click("#error-list > li:nth-child(5) .hint button");
 }
+check("clicking the hint's line selects it", (await activeLine(page)) === "loop:   inc ia");
+// Marked where the error is: the bad number, not its whole line.
+const markedRanges = await page.$$eval("#editor .cm-lintRange-error", (ranges) => ranges.map((r) => r.textContent));
+check("an error is marked where it is in its line", markedRanges.includes("1012n"), markedRanges.join(" | "));
+await page.click("#tab-listing");
+
+// Typing into the example: the menu no longer names it.
+await page.click("#editor .cm-line >> nth=0");
+await page.keyboard.press("End");
+runs = await runsOf(page);
+await page.keyboard.type(" ");
+await assembled(page, runs);
+check("an edited example is no longer named by the menu", (await page.inputValue("#examples")) === "");
+runs = await runsOf(page);
+await page.keyboard.press("Backspace");
+await assembled(page, runs);
 
 // The source stays over a reload.
 runs = 0;
@@ -381,6 +499,378 @@ check(
   "a reload keeps the source",
   (await editorLines(page, "editor")).join("\n") === errorsExample.replace(/\r\n/g, "\n"),
 );
+
+// Replaces the editor's text by typing, and waits for its run.
+async function typeProgram(page, text) {
+  await page.click("#editor .cm-content");
+  await page.keyboard.press("Control+A");
+  await page.keyboard.press("Delete");
+  const before = await runsOf(page);
+  await page.keyboard.insertText(text);
+  await assembled(page, before);
+}
+const tableRows = (page, selector) =>
+  page.$$eval(`${selector} tbody tr`, (rows) =>
+    rows.map((row) => [...row.children].map((cell) => cell.textContent.trim().replace(/\s+/g, " "))),
+  );
+
+// The labels: a data label, a label defined twice (the jumps take the later one), its uses.
+const labelled = [
+  "!dataseg",
+  "x 1 2",
+  "y ?3",
+  "!codeseg",
+  "top: nop",
+  "again: inc ia",
+  "jne again",
+  "again: ret",
+  "jmp top",
+  "je again",
+  "!endseg",
+  "",
+].join("\n");
+await typeProgram(page, labelled);
+check("the symbols tab counts the labels", (await page.textContent("#tab-symbols")) === "Symbols (4)");
+// The label defined twice is a trap kelm says nothing of: a warning, marked as such.
+check(
+  "the tab counts the warning",
+  (await page.textContent("#tab-errors")) === "Errors (0), warnings (1)",
+  await page.textContent("#tab-errors"),
+);
+await page.click("#tab-errors");
+const warning = await page.$$eval("#error-list li", (rows) => rows.map((r) => r.innerText.replace(/\n+/g, " / ")));
+check(
+  "the warning is listed with its note",
+  warning.join() ===
+    "line 8: warning: the label 'again' is defined again: the jumps to it go to this later definition / line 6: 'again' was first defined here",
+  warning.join(),
+);
+const warned = await page.$$eval("#editor .cm-line", (lines) =>
+  lines.flatMap((line, index) => [...line.querySelectorAll(".cm-lintRange-warning")].map((r) => `${index + 1}:${r.textContent}`)),
+);
+check("the warning is marked as a warning, on the label", warned.join() === "8:again", warned.join());
+await page.click("#tab-symbols");
+const symbols = await tableRows(page, "#symbol-table");
+// nop 0, inc ia 1, jne 2, ret 4, jmp 5, je 7; x at 0 and y at 2 of the data.
+check(
+  "each label with its section, address, definitions and uses",
+  JSON.stringify(symbols) ===
+    JSON.stringify([
+      ["x", "data", "0", "2", "—"],
+      ["y", "data", "2", "3", "—"],
+      ["top", "code", "0", "5", "9"],
+      ["again", "code", "4", "6 8", "7 10"],
+    ]),
+  JSON.stringify(symbols),
+);
+const winning = await page.$$eval("#symbol-table button.winning", (marks) =>
+  marks.map((mark) => `${mark.closest("tr").dataset.label}:${mark.textContent}`),
+);
+check("of two definitions, the one the jumps use is marked", winning.join() === "again:8", winning.join());
+await page.click('#symbol-table tr[data-label="again"] button.label');
+check("clicking a label selects the line of its definition", (await activeLine(page)) === "again: ret");
+await page.click('#symbol-table tr[data-label="again"] td:last-child button >> nth=1');
+check("clicking a use selects its line", (await activeLine(page)) === "je again");
+
+// The sizes of the image, a single byte among them.
+await typeProgram(page, "!stackseg 1\n!dataseg\nx 7\n!codeseg\nret\n!endseg\n");
+await page.click("#tab-image");
+check(
+  "the image's sizes name a single byte as such",
+  (await page.$$eval("#image h3", (h) => h.map((x) => x.textContent))).join() ===
+    "Stack: 1 byte,Data segment: 1 byte,Code segment: 1 byte",
+);
+await page.click("#tab-listing");
+
+// A Cyrillic source name: readable on the listing's "Файл:" line, byte-exact in the download.
+const cyrillic = "; лаба\n!codeseg\nret\n!endseg\n";
+const cyrillicNative = runNative(kelm, "лаба.asm", cp866(cyrillic), true);
+await dateLike(page, cyrillicNative.listing);
+await typeProgram(page, cyrillic);
+runs = await runsOf(page);
+await page.fill("#name", "лаба.asm");
+await assembled(page, runs);
+check(
+  "a Cyrillic listing name is shown readably",
+  (await editorLines(page, "listing"))[2] === "Файл:лаба.lst",
+  (await editorLines(page, "listing"))[2],
+);
+await checkDownloads(page, "a Cyrillic name", cyrillicNative, {
+  listing: "лаба.lst",
+  image: "лаба.bin",
+  report: "лаба.err",
+});
+
+// Share: the link holds the program and its name; a fresh browser opens it.
+const shared = [
+  "; a shared program",
+  ...Array.from({ length: 200 }, (_, i) => `l${i}: inc ia`),
+  "!endseg",
+  "",
+].join("\n").replace("; a shared program", "; a shared program\n!codeseg");
+await typeProgram(page, shared);
+runs = await runsOf(page);
+await page.fill("#name", "shared.asm");
+await assembled(page, runs);
+await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin });
+await page.click("#share");
+await page.waitForFunction(() => document.getElementById("link-text").textContent !== "");
+const link = await page.inputValue("#link");
+check("the link is copied", (await page.evaluate(() => navigator.clipboard.readText())) === link, link.slice(0, 80));
+check("a 200-line program fits a link", link.length < 8000, `${link.length} characters`);
+const embedCode = await page.inputValue("#embed-code");
+check(
+  "the page offers the HTML that embeds the program",
+  embedCode ===
+    `<iframe src="${link.replace("#", "#embed&").replaceAll("&", "&amp;")}" width="100%" height="420" title="kelm: shared.asm"></iframe>`,
+  embedCode.slice(0, 120),
+);
+const fresh = await freshContext();
+const visitor = await openPage(fresh, link);
+check(
+  "a shared link opens its program and name in a fresh browser",
+  (await visitor.inputValue("#name")) === "shared.asm" &&
+    (await editorLines(visitor, "editor"))[0] === "; a shared program",
+);
+check(
+  "and its listing",
+  (await editorLines(visitor, "listing"))[2] === "Файл:shared.lst" &&
+    (await visitor.textContent("#console")) === "Трансляция завершена успешно.\n",
+);
+check(
+  "with nothing kept before, the shared program is kept, whole",
+  (await visitor.evaluate(() => localStorage.getItem("kelm.name"))) === "shared.asm" &&
+    (await visitor.evaluate(() => localStorage.getItem("kelm.source"))) === shared &&
+    (await visitor.$eval("#shared-notice", (n) => n.hidden)),
+);
+
+// Beside a program kept in the browser: shown, and the kept one stays until the visitor chooses.
+await visitor.evaluate(() => {
+  localStorage.setItem("kelm.source", "; mine\n");
+  localStorage.setItem("kelm.name", "mine.asm");
+});
+const beside = await openPage(fresh, origin + "/" + new URL(link).hash.replace("name=shared.asm", "name=other.asm"));
+check(
+  "a link beside a kept program shows the link's program",
+  (await beside.inputValue("#name")) === "other.asm" && !(await beside.$eval("#shared-notice", (n) => n.hidden)),
+);
+// Edited too: still not kept.
+await beside.click("#editor .cm-line >> nth=0");
+runs = await runsOf(beside);
+await beside.keyboard.type("x");
+await assembled(beside, runs);
+check(
+  "and does not overwrite the kept one",
+  (await beside.evaluate(() => [localStorage.getItem("kelm.name"), localStorage.getItem("kelm.source")])).join() ===
+    "mine.asm,; mine\n",
+);
+runs = await runsOf(beside);
+await beside.click("#back-to-mine");
+await assembled(beside, runs);
+check(
+  "back to the visitor's own program",
+  (await beside.inputValue("#name")) === "mine.asm" && (await editorLines(beside, "editor"))[0] === "; mine",
+);
+const keeping = await openPage(fresh, origin + "/" + new URL(link).hash);
+await keeping.click("#keep-shared");
+check(
+  "kept when the visitor chooses",
+  (await keeping.evaluate(() => [localStorage.getItem("kelm.name"), localStorage.getItem("kelm.source")])).join() ===
+    `shared.asm,${shared}` && !keeping.url().includes("#"),
+);
+const broken = await openPage(await freshContext(), origin + "/#name=x.asm&code=" + "%E2%80%94broken");
+check(
+  "a damaged link says so",
+  (await broken.textContent("#shared-text")).startsWith("The program of this link cannot be read"),
+  await broken.textContent("#shared-text"),
+);
+
+// Embedded: the editor and the listing, the way to the playground, and nothing kept.
+const embedContext = await freshContext({ width: 800, height: 500 });
+const embedded = await openPage(embedContext, origin + "/" + new URL(link).hash.replace("#", "#embed&"));
+const visible = async (selector) => embedded.isVisible(selector);
+check(
+  "the embedded page shows the editor and the listing only",
+  (await visible("#editor")) &&
+    (await visible("#listing")) &&
+    !(await visible("header")) &&
+    !(await visible("[role=tablist]")) &&
+    !(await visible("#console")) &&
+    !(await visible("#status")),
+);
+const inFrame = await embedded.evaluate(() =>
+  ["#editor", "#listing"].map((pane) => document.querySelector(pane).getBoundingClientRect().bottom),
+);
+check(
+  "the editor and the listing fit the frame",
+  inFrame.every((bottom) => bottom <= 500) &&
+    (await embedded.evaluate(() => document.documentElement.scrollHeight)) <= 500,
+  JSON.stringify(inFrame),
+);
+const playgroundLink = await embedded.getAttribute("#open-in-playground", "href");
+check(
+  "its link opens the program in the playground",
+  (await visible("#open-in-playground")) &&
+    !new URL(playgroundLink).hash.includes("embed") &&
+    new URL(playgroundLink).hash === new URL(link).hash,
+  playgroundLink.slice(0, 80),
+);
+check("the embedded page keeps nothing", (await embedded.evaluate(() => localStorage.length)) === 0);
+const embeddedAlone = await openPage(embedContext, origin + "/#embed");
+check(
+  "embedded without a program, the page opens the first example",
+  (await embeddedAlone.inputValue("#name")) === "first.asm" &&
+    (await editorLines(embeddedAlone, "listing"))[2] === "Файл:first.lst",
+);
+
+// In Russian when the browser prefers it; the switch changes it.
+const russianPage = await openPage(await freshContext({ locale: "ru-RU" }));
+check(
+  "the interface is Russian when the browser prefers Russian",
+  (await russianPage.textContent("#tab-listing")) === "Листинг" &&
+    (await russianPage.getAttribute("html", "lang")) === "ru" &&
+    (await russianPage.textContent("#open")) === "Открыть .asm…" &&
+    (await russianPage.getAttribute("#editor .cm-content", "aria-label")) === "Исходный текст",
+);
+await russianPage.click("#tab-image");
+check(
+  "the sizes in Russian",
+  (await russianPage.$$eval("#image h3", (h) => h.map((x) => x.textContent))).join() ===
+    "Стек: 64 байта,Сегмент данных: 16 байт,Сегмент кода: 11 байт",
+  (await russianPage.$$eval("#image h3", (h) => h.map((x) => x.textContent))).join(),
+);
+await typeProgram(russianPage, "!codeseg\nmov al,5\n!endseg\n");
+await russianPage.click("#tab-errors");
+check(
+  "the meanings in Russian",
+  (await russianPage.textContent("#error-list button")) === "строка 2: Неверная команда (такой команды нет в таблице)",
+  await russianPage.textContent("#error-list button"),
+);
+runs = await runsOf(russianPage);
+await russianPage.selectOption("#language", "en");
+await assembled(russianPage, runs);
+check(
+  "and in English after the switch",
+  (await russianPage.textContent("#error-list button")) === "line 2: Неверная команда (bad command)",
+  await russianPage.textContent("#error-list button"),
+);
+russianPage.once("dialog", (dialog) => dialog.accept());
+runs = await runsOf(russianPage);
+await russianPage.selectOption("#examples", { label: "first.asm" });
+await assembled(russianPage, runs);
+await russianPage.click("#tab-image");
+check(
+  "the switch changes the language, and it is kept",
+  (await russianPage.textContent("#tab-image")) === "Image" &&
+    (await russianPage.textContent("#image h3")) === "Stack: 64 bytes" &&
+    (await russianPage.evaluate(() => localStorage.getItem("kelm.language"))) === "en",
+);
+
+// The help, made from the instruction table.
+await russianPage.click("#tab-help");
+const help = await tableRows(russianPage, "#instruction-table");
+const helpRow = (name) => help.find((row) => row[0] === name)?.[1] ?? "";
+check(
+  "the help holds the instruction table",
+  (await russianPage.textContent("#help")).includes("242 statements") &&
+    helpRow("nop") === "nop 00" &&
+    helpRow("call") === "call ia cf" &&
+    helpRow("mov").includes("mov ax,ia 45 03") &&
+    helpRow("jne") === "jne label c2 d",
+  JSON.stringify(help.slice(0, 3)),
+);
+
+// A phone: the header on two rows at most, the listing scrolling within its pane.
+const phone = await openPage(await freshContext({ width: 390, height: 844, locale: "ru-RU" }));
+// Items whose tops lie within 12 pixels of each other stand on one row.
+const headerRows = await phone.$$eval("header > *", (items) => {
+  const tops = items
+    .filter((item) => item.offsetParent !== null)
+    .map((item) => item.getBoundingClientRect().top)
+    .sort((a, b) => a - b);
+  return tops.filter((top, index) => index === 0 || top - tops[index - 1] > 12).length;
+});
+check("on a phone the header takes two rows at most", headerRows <= 2, `${headerRows} rows`);
+const widths = await phone.evaluate(() => {
+  const scroller = document.querySelector("#listing .cm-scroller");
+  return {
+    page: document.documentElement.scrollWidth,
+    pane: scroller.clientWidth,
+    listing: scroller.scrollWidth,
+  };
+});
+check(
+  "on a phone the listing scrolls within its pane, not the page",
+  widths.page <= 390 && widths.listing > widths.pane && widths.pane <= 390,
+  JSON.stringify(widths),
+);
+
+// Printed: the source and the listing whole, without the controls.
+const printed = await openPage(await freshContext());
+await typeProgram(printed, shared);
+await printed.emulateMedia({ media: "print" });
+await printed.waitForFunction(() => document.getElementById("print-listing").textContent.length > 0);
+const print = await printed.evaluate(() => ({
+  header: getComputedStyle(document.querySelector("header")).display,
+  tabs: getComputedStyle(document.querySelector("[role=tablist]")).display,
+  source: document.getElementById("print-source").textContent,
+  sourceShown: getComputedStyle(document.getElementById("print-source")).display,
+  listing: document.getElementById("print-listing").textContent,
+  renderedLines: document.querySelectorAll("#editor .cm-line").length,
+}));
+check(
+  "the printed page has no controls",
+  print.header === "none" && print.tabs === "none",
+  JSON.stringify([print.header, print.tabs]),
+);
+check(
+  "the printed page holds the whole source and the whole listing",
+  print.sourceShown === "block" &&
+    print.source === shared &&
+    print.listing.includes("\n 202   c7\t2f\t\t\t\tl199:inc ia\n") &&
+    print.listing.endsWith("Размер сегмента кода   : 200 байт\n\n"),
+  JSON.stringify(print.listing.slice(-120)),
+);
+
+// Opened from a file on disk: a browser gives such a page no worker; kelm runs on the page.
+const copy = fs.mkdtempSync(path.join(os.tmpdir(), "kelm-site-"));
+fs.cpSync(site, copy, { recursive: true });
+const onDisk = await browser.newContext({ viewport: { width: 1200, height: 800 } });
+const diskPage = await onDisk.newPage();
+diskPage.on("pageerror", (error) => check(`no script error on disk (${error.message})`, false));
+await diskPage.goto(`file://${copy}/index.html${new URL(link).hash}`);
+await assembled(diskPage, 0);
+check(
+  "a page opened from a file assembles a shared program",
+  (await editorLines(diskPage, "listing"))[2] === "Файл:shared.lst" &&
+    (await diskPage.textContent("#console")) === "Трансляция завершена успешно.\n",
+  await diskPage.textContent("#console"),
+);
+await onDisk.close();
+fs.rmSync(copy, { recursive: true, force: true });
+
+// The README's pictures: a laptop (an example's errors, in English), a tablet (the labels, in
+// Russian) and a phone (the listing, in Russian).
+if (named.screenshots) {
+  fs.mkdirSync(named.screenshots, { recursive: true });
+  const shots = [
+    { file: "laptop.png", width: 1366, height: 768, locale: "en-US", example: "errors.asm", tab: "#tab-errors" },
+    { file: "tablet.png", width: 820, height: 1100, locale: "ru-RU", example: "loop.asm", tab: "#tab-symbols" },
+    { file: "phone.png", width: 390, height: 844, locale: "ru-RU", example: "first.asm", tab: "#tab-listing" },
+  ];
+  for (const shot of shots) {
+    const shotContext = await freshContext(shot);
+    const shotPage = await openPage(shotContext);
+    if (shot.example !== "first.asm") {
+      runs = await runsOf(shotPage);
+      await shotPage.selectOption("#examples", { label: shot.example });
+      await assembled(shotPage, runs);
+    }
+    await shotPage.click(shot.tab);
+    await shotPage.screenshot({ path: path.join(named.screenshots, shot.file) });
+    await shotContext.close();
+  }
+}
 
 // The speed of the page on a large source, against the executable.
 if (named.speed) {

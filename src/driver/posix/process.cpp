@@ -3,6 +3,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include "driver/platform.h"
@@ -67,6 +68,20 @@ std::string consoleName(std::string_view name) {
 bool writeUtf8Text(ConsoleStream stream, std::string_view text) {
   std::FILE* const file = stream == ConsoleStream::error ? stderr : stdout;
   return std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
+}
+
+std::string userLanguage() {
+  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') {
+      return value;
+    }
+  }
+  return {};
+}
+
+std::string_view directorySeparators() {
+  return "/";
 }
 
 }  // namespace kelm

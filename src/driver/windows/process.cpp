@@ -167,4 +167,18 @@ std::string consoleName(std::string_view name) {
   return shown.empty() ? std::string(name) : shown;
 }
 
+std::string userLanguage() {
+  wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
+  if (::LCIDToLocaleName(MAKELCID(::GetUserDefaultUILanguage(), SORT_DEFAULT), name,
+                         LOCALE_NAME_MAX_LENGTH, 0) == 0) {
+    return {};
+  }
+  return utf8FromWide(name);
+}
+
+std::string_view directorySeparators() {
+  // A drive's colon too: "C:prog.asm" is prog.asm in the current directory of drive C.
+  return "/\\:";
+}
+
 }  // namespace kelm

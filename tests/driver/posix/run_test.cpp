@@ -1,5 +1,6 @@
-// The run of one assembly where POSIX systems have cases of their own, beside
-// ../run_test.cpp: an output pipe whose reader goes away.
+// Runs whose outputs are pipes, which Windows has not.
+
+#include "driver/run.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@
 
 #include "core/fill_in.h"
 #include "core/texts.h"
-#include "driver/run.h"
 #include "support/outputs.h"
 #include "support/pipe_reader.h"
 #include "support/temp_directory.h"
@@ -22,30 +22,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class PosixRunTest : public ::testing::Test {
- protected:
-  test::TempDirectory temp_;
-  const fs::path& directory_ = temp_.path();
-  std::ostringstream console_;
-};
-
 // The listing's pipe loses its reader once kelm has opened it and before it writes.
-TEST_F(PosixRunTest, ListingPipeWhoseReaderGoesAwayIsAFailedOutput) {
-  const fs::path listing = directory_ / "prog.lst";
+TEST(PipeOutputTest, ListingPipeWhoseReaderGoesAwayIsAFailedOutput) {
+  test::TempDirectory temp;
+  const fs::path& directory = temp.path();
+  std::ostringstream console;
+  const fs::path listing = directory / "prog.lst";
   test::PipeReader reader(listing);
   ASSERT_TRUE(reader.isOpen());
-  std::ofstream(directory_ / "prog.asm") << "!codeseg\nnop\n!endseg\n";
-  const std::string source = (directory_ / "prog.asm").string();
+  std::ofstream(directory / "prog.asm") << "!codeseg\nnop\n!endseg\n";
+  const std::string source = (directory / "prog.asm").string();
   const std::vector<std::string_view> arguments{source, "/l"};
-  const int status = run(arguments, console_, [&] {
+  const int status = run(arguments, console, [&] {
     // The listing asks for its date once its file is open, before writing anything.
     reader.leave();
     return test::kListingDate;
   });
   EXPECT_FALSE(reader.isOpen()) << "the listing was not opened";
   EXPECT_EQ(status, 1);
-  EXPECT_EQ(console_.str(), fillIn(texts::cannotOpenFile, {listing.string()}));
-  EXPECT_FALSE(fs::exists(directory_ / "prog.bin"));
+  EXPECT_EQ(console.str(), fillIn(texts::cannotOpenFile, {listing.string()}));
+  EXPECT_FALSE(fs::exists(directory / "prog.bin"));
 }
 
 }  // namespace

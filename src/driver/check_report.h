@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/assembly.h"
+#include "driver/check_options.h"
+#include "driver/check_texts.h"
+#include "driver/source_lines.h"
+#include "driver/warnings.h"
+
+namespace kelm {
+
+// What the check of one source file found, as its three formats tell it.
+struct FileCheck {
+  enum class Outcome {
+    checked,      // assembled, every file written
+    cannotOpen,   // the source or an output could not be opened (`failedFile`)
+    outOfMemory,  // memory ran out
+  };
+
+  std::string sourceName;  // as given
+  Outcome outcome = Outcome::checked;
+  std::string failedFile;  // of cannotOpen
+  std::string failure;     // kelm's console message of the failure, in UTF-8 with its meaning
+  bool assembled = false;  // the source was read and assembled: the diagnostics are its own
+  std::vector<SourceDiagnostic> diagnostics;  // errors and warnings, in line order
+  std::size_t errorCount = 0;
+  std::size_t warningCount = 0;
+  std::vector<LabelDetail> labels;                // with --symbols
+  std::optional<std::string> staleReportRemoved;  // the report removed
+  std::optional<std::string> staleReportKept;     // the report that could not be removed
+  int status = 0;                                 // of this file alone
+};
+
+// The column of a diagnostic's line as editors count them, from 1; none when unknown.
+std::optional<std::uint32_t> firstColumn(const std::optional<ColumnRange>& columns);
+
+// The text form: one line per diagnostic in the GCC form, notes under their diagnostic, the
+// labels with --symbols, and a last line with the counts. File names are written as given,
+// so that tools find the files. kelm's failures are left to the
+// caller, which tells them on standard error.
+std::string textReport(const FileCheck& file, check_texts::Language language);
+
+// One JSON array with an object per file.
+std::string jsonReport(std::span<const FileCheck> files, check_texts::Language language);
+
+// A SARIF 2.1.0 log with one run of kelm-check over every file.
+std::string sarifReport(std::span<const FileCheck> files, int status,
+                        check_texts::Language language);
+
+}  // namespace kelm

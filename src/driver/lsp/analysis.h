@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/cp866_from_utf8.h"
+#include "driver/assembly.h"
+#include "driver/check_texts.h"
+#include "driver/warnings.h"
+
+namespace kelm::lsp {
+
+// A document assembled: its text in code page 866 as kelm reads it, what kelm made of it
+// (the in-memory assembly with its details), what kelm-check tells of it (the errors with
+// their hints, the warnings), and the means to find one of kelm's lines in the editor's
+// UTF-8.
+struct Analysis {
+  std::string utf8;  // the editor's text
+  Cp866FromUtf8 source;
+  std::vector<std::size_t> lineStarts;  // where each of kelm's lines begins in utf8 (line 1 first)
+  Assembly assembly;                    // without its outputs; with details once completed
+  // kelm's errors, and once completed its errors with their hints and the warnings, in line
+  // order.
+  std::vector<SourceDiagnostic> diagnostics;
+  // The source after both passes, from analyse() until complete() has read its details.
+  std::unique_ptr<AssembledSource> assembled;
+  std::vector<std::size_t> labelsByName;  // indices into assembly.labels, by name
+
+  // kelm's line `line` (from 1) in the editor's UTF-8, without its line end: [begin, end).
+  std::pair<std::size_t, std::size_t> lineSpan(std::uint64_t line) const;
+  std::string_view lineText(std::uint64_t line) const;
+  // kelm's line that holds the byte `offset` of the UTF-8 text.
+  std::uint64_t lineAt(std::size_t offset) const;
+  // A column of kelm's line (a byte of the code page 866 text, one per character) as a byte
+  // offset into the UTF-8 text.
+  std::size_t offsetOf(std::uint64_t line, std::uint32_t column) const;
+
+  const LineDetail* factsOf(std::uint64_t line) const;
+  const JumpDetail* jumpAt(std::uint64_t line) const;
+  const LabelDetail* label(std::string_view name) const;
+};
+
+// The definition that jumps to a label go to; the label has at least one definition.
+inline const LabelDefinition& winningOf(const LabelDetail& label) {
+  return label.definitions[label.winning.value_or(label.definitions.size() - 1)];
+}
+
+// Whether a jump's displacement fits the one byte the image keeps of it.
+inline bool inRange(const JumpDetail& jump) {
+  const auto displacement = static_cast<std::int16_t>(jump.displacement);
+  return displacement >= -128 && displacement <= 127;
+}
+
+// Assembles the editor's UTF-8 text as kelm assembles the same text in code page 866: its
+// errors, with their meaning in `language`, are its diagnostics. Throws only std::bad_alloc.
+Analysis analyse(std::string utf8, check_texts::Language language);
+// Completes an analysis: the assembly's details (lines, labels, jumps), which the requests
+// read, and the check of kelm-check, whose errors with their hints and warnings, in
+// `language`, become the diagnostics. This takes longer than analyse().
+void complete(Analysis& analysis, check_texts::Language language);
+
+}  // namespace kelm::lsp

@@ -1,0 +1,53 @@
+#include "driver/lsp/document.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "driver/lsp/position_json.h"
+
+namespace kelm::lsp {
+
+Document::Document(std::string text, std::int64_t version)
+    : text_(std::move(text)), version_(version), lines_(text_) {}
+
+namespace {
+
+// The line ends of a text as the protocol counts them: LF, CR LF, a lone CR.
+std::int64_t lineEnds(std::string_view text) {
+  std::int64_t count = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    count +=
+        text[at] == '\n' || (text[at] == '\r' && (at + 1 == text.size() || text[at + 1] != '\n'));
+  }
+  return count;
+}
+
+}  // namespace
+
+std::optional<LineShift> Document::apply(const Json& contentChanges, std::int64_t version) {
+  std::optional<LineShift> shift;
+  for (const Json& change : contentChanges) {
+    const std::string& text = change.at("text").get_ref<const std::string&>();
+    const auto range = change.find("range");
+    if (range == change.end()) {
+      replace(0, text_.size(), text);
+      continue;
+    }
+    const std::size_t begin = lines_.offsetOf(positionFrom(range->at("start")));
+    const Position start = lines_.positionOf(begin);
+    const std::size_t end = std::max(begin, lines_.offsetOf(positionFrom(range->at("end"))));
+    const Position last = lines_.positionOf(end);
+    shift = LineShift{start.line, last.line,
+                      lineEnds(text) - static_cast<std::int64_t>(last.line - start.line)};
+    replace(begin, end, text);
+  }
+  version_ = version;
+  return contentChanges.size() == 1 ? shift : std::nullopt;
+}
+
+void Document::replace(std::size_t begin, std::size_t end, const std::string& text) {
+  text_.replace(begin, end - begin, text);
+  lines_ = TextLines(text_);
+}
+
+}  // namespace kelm::lsp

@@ -1,0 +1,163 @@
+#include "driver/lsp/hover.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/fill_in.h"
+#include "core/utf8_from_cp866.h"
+#include "driver/lsp/diagnostics.h"
+#include "driver/lsp/hex_text.h"
+#include "driver/lsp/label_places.h"
+#include "driver/lsp/lsp_texts.h"
+#include "driver/lsp/position_json.h"
+#include "translate/instruction_tables.h"
+
+namespace kelm::lsp {
+
+namespace {
+
+// Values shown of a data line before the rest is only counted.
+constexpr std::size_t kShownValues = 16;
+
+std::string section(bool isData) {
+  return std::string(isData ? lsp_texts::dataSection : lsp_texts::codeSection);
+}
+
+std::string labelPart(const LabelDetail& label) {
+  const LabelDefinition& winning = winningOf(label);
+  std::string text =
+      fillIn(lsp_texts::hoverLabel,
+             {utf8FromCp866(label.name), section(winning.isData), hexAddress(winning.address)});
+  text += "\n\n";
+  for (std::size_t index = 0; index < label.definitions.size(); ++index) {
+    const LabelDefinition& definition = label.definitions[index];
+    const bool wins = label.winning == index;
+    text += fillIn(lsp_texts::hoverDefinition,
+                   {std::to_string(definition.line), section(definition.isData),
+                    hexAddress(definition.address), wins ? lsp_texts::winningMark : ""});
+    text += '\n';
+  }
+  text += '\n';
+  text += fillIn(lsp_texts::hoverUses, {std::to_string(label.uses.size())});
+  return text;
+}
+
+std::string valuesText(const std::vector<std::int16_t>& values) {
+  std::string numbers;
+  std::string bytes;
+  for (std::size_t index = 0; index < values.size() && index < kShownValues; ++index) {
+    numbers += (index == 0 ? "" : " ") + std::to_string(values[index]);
+    bytes += (index == 0 ? "" : " ") + hexByte(static_cast<std::uint8_t>(values[index] & 0xFF));
+  }
+  std::string text = numbers + " (" + bytes + ")";
+  if (values.size() > kShownValues) {
+    text += fillIn(lsp_texts::moreBytes, {std::to_string(values.size())});
+  }
+  return text;
+}
+
+// The row of the instruction table that the bytes of a statement come from.
+std::optional<InstrDef> rowOf(const std::string& bytes) {
+  for (const InstrDef& row : instructionTable) {
+    if (!row.mnemonic.empty() && row.opcode == static_cast<std::uint8_t>(bytes[0]) &&
+        row.extraBytes + 1u == bytes.size() &&
+        (row.extraBytes == 0 || row.operand == static_cast<std::uint8_t>(bytes[1]))) {
+      return row;
+    }
+  }
+  return std::nullopt;
+}
+
+std::string statementPart(const std::string& bytes) {
+  const std::optional<InstrDef> row = rowOf(bytes);
+  if (!row) {
+    return {};
+  }
+  const std::string opcode = hexByte(row->opcode) + "h";
+  std::string text =
+      fillIn(lsp_texts::hoverStatement,
+             {row->mnemonic, opcode,
+              row->extraBytes != 0 ? fillIn(lsp_texts::hoverOperand, {hexByte(row->operand) + "h"})
+                                   : std::string()});
+  std::string others;
+  for (const InstrDef& other : instructionTable) {
+    if (!other.mnemonic.empty() && other.opcode == row->opcode && other.mnemonic != row->mnemonic) {
+      others += (others.empty() ? "`" : ", `") + std::string(other.mnemonic) + "`";
+    }
+  }
+  text += "\n\n";
+  text += others.empty() ? fillIn(lsp_texts::hoverSharingNone, {opcode})
+                         : fillIn(lsp_texts::hoverSharing, {opcode, others});
+  return text;
+}
+
+// The line of the first statement at a code address, at or after a line.
+std::string landing(const Analysis& analysis, const JumpDetail& jump) {
+  const LabelDetail* label = analysis.label(jump.target);
+  if (label != nullptr && !label->definitions.empty() && winningOf(*label).isData) {
+    return std::string(lsp_texts::landsOnData);
+  }
+  const std::uint64_t from =
+      label != nullptr && !label->definitions.empty() ? winningOf(*label).line : 0;
+  for (const LineDetail& facts : analysis.assembly.lines) {
+    if (facts.line >= from && facts.kind == LineDetail::Kind::code &&
+        facts.address == jump.targetAddress) {
+      return fillIn(lsp_texts::landsOnLine, {std::to_string(facts.line)});
+    }
+  }
+  return std::string(lsp_texts::landsOnEnd);
+}
+
+std::string jumpPart(const Analysis& analysis, const JumpDetail& jump) {
+  const std::string target = utf8FromCp866(jump.target);
+  if (!jump.resolved) {
+    return fillIn(lsp_texts::hoverJumpMissing, {target, errorText(ErrorCode::missingLabel)});
+  }
+  return fillIn(lsp_texts::hoverJump, {target, hexAddress(jump.targetAddress),
+                                       landing(analysis, jump), hexAddress(jump.displacement),
+                                       inRange(jump) ? lsp_texts::inRange : lsp_texts::outOfRange});
+}
+
+}  // namespace
+
+Json hoverAt(const Analysis& analysis, const TextLines& lines, Position position) {
+  const std::size_t offset = lines.offsetOf(position);
+  const std::uint64_t line = analysis.lineAt(offset);
+  std::vector<std::string> parts;
+  std::optional<Range> range;
+
+  const std::optional<LabelPlace> place = labelAt(analysis, offset);
+  if (place && !place->label->definitions.empty()) {
+    parts.push_back(labelPart(*place->label));
+    range = rangeOf(analysis, lines, line, place->span);
+  }
+  if (const LineDetail* facts = analysis.factsOf(line)) {
+    if (facts->kind == LineDetail::Kind::code) {
+      parts.push_back(
+          fillIn(lsp_texts::hoverCode,
+                 {std::to_string(line), hexAddress(facts->address), hexBytes(facts->bytes)}));
+      if (const JumpDetail* jump = analysis.jumpAt(line)) {
+        parts.push_back(jumpPart(analysis, *jump));
+      } else if (std::string statement = statementPart(facts->bytes); !statement.empty()) {
+        parts.push_back(std::move(statement));
+      }
+    } else {
+      parts.push_back(
+          fillIn(lsp_texts::hoverData,
+                 {std::to_string(line), hexAddress(facts->address), valuesText(facts->values)}));
+    }
+  }
+  if (parts.empty()) {
+    return nullptr;
+  }
+  std::string markdown;
+  for (const std::string& part : parts) {
+    markdown += (markdown.empty() ? "" : "\n\n---\n\n") + part;
+  }
+  Json hover = {{"contents", {{"kind", "markdown"}, {"value", markdown}}}};
+  hover["range"] = toJson(range ? *range : lineRange(analysis, lines, line));
+  return hover;
+}
+
+}  // namespace kelm::lsp

@@ -1,0 +1,47 @@
+#include "driver/lsp/inlay_hints.h"
+
+#include <algorithm>
+
+#include "core/fill_in.h"
+#include "driver/lsp/hex_text.h"
+#include "driver/lsp/lsp_texts.h"
+#include "driver/lsp/position_json.h"
+
+namespace kelm::lsp {
+
+namespace {
+
+constexpr std::size_t kShownBytes = 8;
+
+std::string hintText(const LineDetail& facts) {
+  std::string text = hexAddress(facts.address) + ":";
+  if (facts.kind == LineDetail::Kind::code) {
+    return text + " " + hexBytes(facts.bytes);
+  }
+  for (std::size_t index = 0; index < facts.values.size() && index < kShownBytes; ++index) {
+    text += " " + hexByte(static_cast<std::uint8_t>(facts.values[index] & 0xFF));
+  }
+  if (facts.values.size() > kShownBytes) {
+    text += fillIn(lsp_texts::moreBytes, {std::to_string(facts.values.size())});
+  }
+  return text;
+}
+
+}  // namespace
+
+Json inlayHints(const Analysis& analysis, const TextLines& lines, const Range& range) {
+  Json hints = Json::array();
+  const std::uint64_t first = analysis.lineAt(lines.offsetOf(range.start));
+  const std::uint64_t last = analysis.lineAt(lines.offsetOf(range.end));
+  auto facts = std::lower_bound(
+      analysis.assembly.lines.begin(), analysis.assembly.lines.end(), first,
+      [](const LineDetail& line, std::uint64_t wanted) { return line.line < wanted; });
+  for (; facts != analysis.assembly.lines.end() && facts->line <= last; ++facts) {
+    const Position end = lines.positionOf(analysis.lineSpan(facts->line).second);
+    hints.push_back(
+        {{"position", toJson(end)}, {"label", hintText(*facts)}, {"paddingLeft", true}});
+  }
+  return hints;
+}
+
+}  // namespace kelm::lsp

@@ -1,0 +1,62 @@
+#include "driver/lsp/rename.h"
+
+#include <algorithm>
+
+#include "core/cp866_from_utf8.h"
+#include "core/fill_in.h"
+#include "core/utf8_from_cp866.h"
+#include "driver/lsp/label_places.h"
+#include "driver/lsp/lsp_texts.h"
+#include "driver/lsp/position_json.h"
+#include "driver/lsp/source_spans.h"
+
+namespace kelm::lsp {
+
+namespace {
+
+bool isLabelName(std::string_view name) {
+  if (name.empty() || !cp866FromUtf8(name).unmapped.empty()) {
+    return false;
+  }
+  return std::none_of(name.begin(), name.end(), [](char c) {
+    const auto code = static_cast<unsigned char>(c);
+    return code <= ' ' || c == ';' || c == ':' || code == 0x7F;
+  });
+}
+
+}  // namespace
+
+Json prepareRenameAt(const Analysis& analysis, const TextLines& lines, Position position) {
+  const std::optional<LabelPlace> place = labelAt(analysis, lines.offsetOf(position));
+  if (!place) {
+    return nullptr;
+  }
+  const std::size_t begin = analysis.lineSpan(place->line).first;
+  return {{"range", toJson(rangeOf(analysis, lines, place->line, place->span))},
+          {"placeholder",
+           analysis.utf8.substr(begin + place->span.begin, place->span.end - place->span.begin)}};
+}
+
+std::variant<Json, RenameRefused> renameAt(const Analysis& analysis, const TextLines& lines,
+                                           std::string_view uri, Position position,
+                                           std::string_view newName) {
+  const std::optional<LabelPlace> place = labelAt(analysis, lines.offsetOf(position));
+  if (!place) {
+    return RenameRefused{std::string(lsp_texts::notALabel)};
+  }
+  if (!isLabelName(newName)) {
+    return RenameRefused{fillIn(lsp_texts::badName, {newName})};
+  }
+  const std::string matched = matchedName(newName);
+  if (matched != place->label->name && analysis.label(matched) != nullptr) {
+    return RenameRefused{fillIn(lsp_texts::nameTaken, {utf8FromCp866(matched)})};
+  }
+  Json edits = Json::array();
+  for (const LabelPlace& other : placesOf(analysis, *place->label)) {
+    edits.push_back({{"range", toJson(rangeOf(analysis, lines, other.line, other.span))},
+                     {"newText", newName}});
+  }
+  return Json{{"changes", {{std::string(uri), std::move(edits)}}}};
+}
+
+}  // namespace kelm::lsp

@@ -1,0 +1,74 @@
+#include "driver/lsp/serve.h"
+
+#include <cstdio>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "driver/lsp/framing.h"
+#include "driver/lsp/lsp_texts.h"
+#include "driver/lsp/server.h"
+#include "driver/platform.h"
+
+namespace kelm::lsp {
+
+namespace {
+
+constexpr std::size_t kReadSize = 1 << 16;
+
+// The arguments clients add when they start a server on standard input and output.
+bool isClientArgument(std::string_view argument) {
+  return argument == "--stdio" || argument.starts_with("--clientProcessId");
+}
+
+}  // namespace
+
+int serve(const ReadInput& read, const WriteOutput& write, const WriteLog& log) {
+  bool written = true;
+  Server server([&](std::string_view content) { written = written && write(framed(content)); });
+  MessageReader reader(Server::kMaxMessageLength);
+  std::vector<char> buffer(kReadSize);
+  while (true) {
+    const std::size_t count = read(buffer);
+    if (count == 0) {
+      if (reader.insideMessage()) {
+        log(lsp_texts::inputCut);
+      }
+      return 1;
+    }
+    reader.feed(std::string_view(buffer.data(), count));
+    while (const std::optional<Frame> frame = reader.next()) {
+      server.receive(*frame);
+      if (!written) {
+        return 1;
+      }
+      if (server.exited()) {
+        return server.exitStatus();
+      }
+    }
+  }
+}
+
+int runLspProgram(int argc, char** argv) {
+  const auto writeError = [](std::string_view text) {
+    static_cast<void>(std::fwrite(text.data(), 1, text.size(), stderr));
+    static_cast<void>(std::fflush(stderr));
+  };
+  try {
+    prepareProcess();
+    const std::vector<std::string> arguments = commandLineArguments(argc, argv);
+    for (const std::string& argument : arguments) {
+      if (!isClientArgument(argument)) {
+        writeError(lsp_texts::usage);
+        return 2;
+      }
+    }
+    return serve(readStandardInput, writeStandardOutput, writeError);
+  } catch (const std::bad_alloc&) {
+    writeError(lsp_texts::outOfMemory);
+    writeError("\n");
+    return 1;
+  }
+}
+
+}  // namespace kelm::lsp

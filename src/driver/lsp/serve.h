@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <span>
+#include <string_view>
+
+namespace kelm::lsp {
+
+// Reads what input there is into the buffer, waiting for some; 0 at the end of the input.
+using ReadInput = std::function<std::size_t(std::span<char> buffer)>;
+// Writes bytes whole; false when they could not be written.
+using WriteOutput = std::function<bool(std::string_view bytes)>;
+// Tells a person what went wrong (standard error).
+using WriteLog = std::function<void(std::string_view text)>;
+
+// Runs the language server on a byte stream: frames the input, answers every message,
+// until an exit notification (status 0 after a shutdown request, 1 without), the end of the
+// input (1, with a word to the log when it ended inside a message) or an output that
+// cannot be written (1).
+int serve(const ReadInput& read, const WriteOutput& write, const WriteLog& log);
+
+// The whole of kelm-lsp, as main() runs it, on standard input and output.
+int runLspProgram(int argc, char** argv);
+
+}  // namespace kelm::lsp

@@ -1,0 +1,290 @@
+#include "driver/lsp/server.h"
+
+#include <new>
+#include <utility>
+#include <variant>
+
+#include "core/fill_in.h"
+#include "driver/lsp/code_actions.h"
+#include "driver/lsp/completion.h"
+#include "driver/lsp/diagnostics.h"
+#include "driver/lsp/document_symbols.h"
+#include "driver/lsp/hover.h"
+#include "driver/lsp/inlay_hints.h"
+#include "driver/lsp/lsp_texts.h"
+#include "driver/lsp/navigation.h"
+#include "driver/lsp/position_json.h"
+#include "driver/lsp/rename.h"
+
+namespace kelm::lsp {
+
+namespace {
+
+// A request that fails for a reason of its own, answered with an error.
+struct RequestError {
+  int code;
+  std::string message;
+};
+
+// Text document sync kinds.
+constexpr int kIncremental = 2;
+
+// The requests about a document.
+enum class DocumentRequest {
+  hover,
+  inlayHint,
+  definition,
+  references,
+  documentSymbol,
+  prepareRename,
+  rename,
+  completion,
+  codeAction,
+};
+
+const std::string& uriOf(const Json& params) {
+  return params.at("textDocument").at("uri").get_ref<const std::string&>();
+}
+
+}  // namespace
+
+Server::OpenDocument::OpenDocument(std::string text, std::int64_t version,
+                                   check_texts::Language language)
+    : document(std::move(text), version), analysis(analyse(document.text(), language)) {
+  complete(analysis, language);
+}
+
+Server::Server(Send send) : send_(std::move(send)) {}
+
+void Server::send(const Json& message) {
+  send_(serialised(message));
+}
+
+void Server::receive(const Frame& frame) {
+  switch (frame.kind) {
+    case Frame::Kind::message:
+      receiveMessage(frame.content);
+      return;
+    case Frame::Kind::badHeader:
+      send(errorMessage(nullptr, error_code::invalidRequest, lsp_texts::badHeader));
+      return;
+    case Frame::Kind::tooLarge:
+      send(errorMessage(nullptr, error_code::invalidRequest,
+                        fillIn(lsp_texts::tooLarge, {std::to_string(kMaxMessageLength)})));
+      return;
+  }
+}
+
+void Server::receiveMessage(std::string_view content) {
+  if (state_ == State::exited) {
+    return;
+  }
+  const Incoming message = parseMessage(content);
+  switch (message.kind) {
+    case Incoming::Kind::invalid:
+      if (isJson(content)) {
+        send(errorMessage(message.id, error_code::invalidRequest, lsp_texts::invalidRequest));
+      } else {
+        send(errorMessage(nullptr, error_code::parseError, lsp_texts::parseError));
+      }
+      return;
+    case Incoming::Kind::response:
+      return;  // the server asks nothing of the client
+    case Incoming::Kind::request:
+      request(message.id, message.method, message.params);
+      return;
+    case Incoming::Kind::notification:
+      notification(message.method, message.params);
+      return;
+  }
+}
+
+void Server::request(const Json& id, const std::string& method, const Json& params) {
+  if (state_ == State::starting && method != "initialize") {
+    send(errorMessage(id, error_code::serverNotInitialized, lsp_texts::notInitialized));
+    return;
+  }
+  if (state_ == State::shuttingDown) {
+    send(errorMessage(id, error_code::invalidRequest, lsp_texts::shutDown));
+    return;
+  }
+  try {
+    send(resultMessage(id, answer(method, params)));
+  } catch (const RequestError& error) {
+    send(errorMessage(id, error.code, error.message));
+  } catch (const Json::exception& error) {
+    send(errorMessage(id, error_code::invalidParams,
+                      fillIn(lsp_texts::invalidParams, {error.what()})));
+  } catch (const std::bad_alloc&) {
+    send(errorMessage(id, error_code::internalError, lsp_texts::outOfMemory));
+  }
+}
+
+Json Server::answer(const std::string& method, const Json& params) {
+  if (method == "initialize") {
+    if (state_ != State::starting) {
+      throw RequestError{error_code::invalidRequest, std::string(lsp_texts::initializedTwice)};
+    }
+    return initialize(params);
+  }
+  if (method == "shutdown") {
+    state_ = State::shuttingDown;
+    return nullptr;
+  }
+  // Every other request is about a document.
+  static const std::map<std::string_view, DocumentRequest> kDocumentRequests{
+      {"textDocument/hover", DocumentRequest::hover},
+      {"textDocument/inlayHint", DocumentRequest::inlayHint},
+      {"textDocument/definition", DocumentRequest::definition},
+      {"textDocument/references", DocumentRequest::references},
+      {"textDocument/documentSymbol", DocumentRequest::documentSymbol},
+      {"textDocument/prepareRename", DocumentRequest::prepareRename},
+      {"textDocument/rename", DocumentRequest::rename},
+      {"textDocument/completion", DocumentRequest::completion},
+      {"textDocument/codeAction", DocumentRequest::codeAction}};
+  const auto known = kDocumentRequests.find(method);
+  if (known == kDocumentRequests.end()) {
+    throw RequestError{error_code::methodNotFound, fillIn(lsp_texts::unknownMethod, {method})};
+  }
+  const OpenDocument& open = documentOf(params);
+  const Analysis& analysis = open.analysis;
+  const TextLines& lines = open.document.lines();
+  const std::string& uri = uriOf(params);
+  switch (known->second) {
+    case DocumentRequest::hover:
+      return hoverAt(analysis, lines, positionFrom(params.at("position")));
+    case DocumentRequest::inlayHint:
+      return inlayHints(analysis, lines, rangeFrom(params.at("range")));
+    case DocumentRequest::definition:
+      return definitionAt(analysis, lines, uri, positionFrom(params.at("position")));
+    case DocumentRequest::references: {
+      const auto context = params.find("context");
+      const bool withDefinitions =
+          context != params.end() && context->value("includeDeclaration", false);
+      return referencesAt(analysis, lines, uri, positionFrom(params.at("position")),
+                          withDefinitions);
+    }
+    case DocumentRequest::documentSymbol:
+      return documentSymbols(analysis, lines);
+    case DocumentRequest::prepareRename:
+      return prepareRenameAt(analysis, lines, positionFrom(params.at("position")));
+    case DocumentRequest::rename: {
+      auto renamed = renameAt(analysis, lines, uri, positionFrom(params.at("position")),
+                              params.at("newName").get_ref<const std::string&>());
+      if (auto* refused = std::get_if<RenameRefused>(&renamed)) {
+        throw RequestError{error_code::requestFailed, std::move(refused->message)};
+      }
+      return std::get<Json>(std::move(renamed));
+    }
+    case DocumentRequest::completion:
+      return completionAt(analysis, lines, positionFrom(params.at("position")));
+    case DocumentRequest::codeAction: {
+      const auto context = params.find("context");
+      return codeActions(analysis, lines, uri, rangeFrom(params.at("range")),
+                         context != params.end() && context->is_object()
+                             ? context->value("diagnostics", Json::array())
+                             : Json::array());
+    }
+  }
+  return nullptr;
+}
+
+Json Server::initialize(const Json& params) {
+  // The client's language, as "ru" or "en-US": the texts of the warnings follow it.
+  const auto locale = params.is_object() ? params.find("locale") : params.end();
+  if (params.is_object() && locale != params.end() && locale->is_string()) {
+    language_ = check_texts::languageOf(locale->get_ref<const std::string&>());
+  }
+  state_ = State::running;
+  return {{"capabilities",
+           {{"positionEncoding", "utf-16"},
+            {"textDocumentSync", {{"openClose", true}, {"change", kIncremental}}},
+            {"hoverProvider", true},
+            {"inlayHintProvider", true},
+            {"definitionProvider", true},
+            {"referencesProvider", true},
+            {"documentSymbolProvider", true},
+            {"renameProvider", {{"prepareProvider", true}}},
+            {"completionProvider", {{"triggerCharacters", {" ", "!"}}}},
+            {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}}}},
+          {"serverInfo", {{"name", lsp_texts::serverName}, {"version", "2.0"}}}};
+}
+
+void Server::notification(const std::string& method, const Json& params) {
+  if (method == "exit") {
+    exitStatus_ = state_ == State::shuttingDown ? 0 : 1;
+    state_ = State::exited;
+    return;
+  }
+  if (state_ != State::running) {
+    return;  // before initialize and after shutdown, notifications are dropped
+  }
+  try {
+    if (method == "textDocument/didOpen") {
+      open(params);
+    } else if (method == "textDocument/didChange") {
+      change(params);
+    } else if (method == "textDocument/didClose") {
+      close(params);
+    }
+    // Other notifications (initialized, $/cancelRequest, ...) need nothing.
+  } catch (const RequestError&) {
+    // A notification has no answer: a change of a document not open is dropped.
+  } catch (const Json::exception&) {
+    // Nor one of the wrong form.
+  } catch (const std::bad_alloc&) {
+    // The document keeps its last assembly.
+  }
+}
+
+void Server::open(const Json& params) {
+  const Json& item = params.at("textDocument");
+  const std::string& uri = item.at("uri").get_ref<const std::string&>();
+  auto document = std::make_unique<OpenDocument>(item.at("text").get<std::string>(),
+                                                 item.value("version", std::int64_t{0}), language_);
+  auto& stored = documents_[uri];
+  stored = std::move(document);
+  publish(uri, *stored);
+}
+
+void Server::change(const Json& params) {
+  OpenDocument& open = documentOf(params);
+  const std::int64_t version = params.at("textDocument").value("version", open.document.version());
+  const std::optional<LineShift> shift = open.document.apply(params.at("contentChanges"), version);
+  // kelm's errors first, with the warnings of the lines the change left alone; then the
+  // details and the check's diagnostics, which take longer than the assembly.
+  open.analysis = analyse(open.document.text(), language_);
+  publish(uriOf(params), open, shift ? carriedWarnings(open.published, *shift) : Json::array());
+  complete(open.analysis, language_);
+  publish(uriOf(params), open);
+}
+
+void Server::close(const Json& params) {
+  const std::string& uri = uriOf(params);
+  if (documents_.erase(uri) != 0) {
+    send(notificationMessage("textDocument/publishDiagnostics",
+                             {{"uri", uri}, {"diagnostics", Json::array()}}));
+  }
+}
+
+void Server::publish(const std::string& uri, OpenDocument& open, Json carried) {
+  Json diagnostics = diagnosticsOf(open.analysis, open.document.lines(), uri);
+  for (Json& diagnostic : carried) {
+    diagnostics.push_back(std::move(diagnostic));
+  }
+  send(notificationMessage(
+      "textDocument/publishDiagnostics",
+      {{"uri", uri}, {"version", open.document.version()}, {"diagnostics", diagnostics}}));
+  open.published = std::move(diagnostics);
+}
+
+Server::OpenDocument& Server::documentOf(const Json& params) {
+  const std::string& uri = uriOf(params);
+  const auto found = documents_.find(uri);
+  if (found == documents_.end()) {
+    throw RequestError{error_code::invalidParams, fillIn(lsp_texts::unknownDocument, {uri})};
+  }
+  return *found->second;
+}
+
+}  // namespace kelm::lsp

@@ -1,0 +1,213 @@
+#include "driver/source_lines.h"
+
+#include <algorithm>
+
+#include "core/utf8_from_cp866.h"
+
+namespace kelm {
+
+namespace {
+
+constexpr char kEndOfFileMark = '\xFF';
+
+struct Filtered {
+  std::string text;
+  std::vector<std::uint32_t> columns;
+
+  void erase(std::size_t at) {
+    text.erase(at, 1);
+    columns.erase(columns.begin() + static_cast<std::ptrdiff_t>(at));
+  }
+};
+
+// The reader's filter over one raw line: carriage returns dropped, blanks and tabs collapsed
+// into one blank and dropped at the start, ASCII capitals lowercased, a comment cut, a NUL
+// ending the text. A line without a line end gets the end-of-file mark at its end, unless a
+// comment ran to the end of the file or a NUL ended the text before it.
+Filtered filter(std::string_view raw, bool hasLineEnd) {
+  Filtered line;
+  bool inWord = false;
+  bool marked = !hasLineEnd;
+  std::uint32_t at = 0;
+  for (; at < raw.size(); ++at) {
+    char c = raw[at];
+    if (c == '\r') {
+      continue;
+    }
+    if (c == ';' || c == '\0') {
+      marked = false;
+      break;
+    }
+    if (c == ' ' || c == '\t') {
+      if (inWord) {
+        line.text += ' ';
+        line.columns.push_back(at);
+        inWord = false;
+      }
+      continue;
+    }
+    if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c + ('a' - 'A'));
+    }
+    line.text += c;
+    line.columns.push_back(at);
+    inWord = true;
+  }
+  if (marked) {
+    line.text += kEndOfFileMark;
+    line.columns.push_back(static_cast<std::uint32_t>(raw.size()));
+  }
+  return line;
+}
+
+// normaliseLine() over the filtered text, the columns following their characters.
+void normalise(Filtered& line) {
+  std::string& text = line.text;
+  if (!text.empty() && (text.back() == ' ' || text.back() == kEndOfFileMark)) {
+    line.erase(text.size() - 1);
+  }
+  if (!text.empty() && text.front() == ' ') {
+    line.erase(0);
+  }
+  for (const char mark : {',', ':'}) {
+    std::size_t at = text.find(mark);
+    if (at == std::string::npos) {
+      continue;
+    }
+    if (at > 0 && text[at - 1] == ' ') {
+      line.erase(--at);
+    }
+    if (at + 1 < text.size() && text[at + 1] == ' ') {
+      line.erase(at + 1);
+    }
+  }
+}
+
+}  // namespace
+
+bool isUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    std::size_t length = 0;
+    std::uint32_t least = 0;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+      length = 1;
+      least = 0x80;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      length = 2;
+      least = 0x800;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      length = 3;
+      least = 0x10000;
+    } else {
+      return false;
+    }
+    if (i + length >= text.size()) {
+      return false;
+    }
+    std::uint32_t code = c & (0x3F >> length);
+    for (std::size_t k = 1; k <= length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) {
+        return false;
+      }
+      code = (code << 6) | (next & 0x3F);
+    }
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+      return false;
+    }
+    i += length + 1;
+  }
+  return true;
+}
+
+std::string shownText(std::string_view text) {
+  return isUtf8(text) ? std::string(text) : utf8FromCp866(text);
+}
+
+ColumnRange SourceLine::rangeOf(std::size_t begin, std::size_t end) const {
+  if (columns.empty()) {
+    return {0, static_cast<std::uint32_t>(raw.size())};
+  }
+  begin = std::min(begin, columns.size() - 1);
+  end = std::clamp(end, begin + 1, columns.size());
+  return {columns[begin], columns[end - 1] + 1};
+}
+
+SourceLines sourceLinesOf(std::string_view source) {
+  SourceLines result;
+  // A Ctrl-Z ends the text as the reader sees it.
+  std::string_view text = source;
+  const std::size_t ctrlZ = source.find('\x1A');
+  if (ctrlZ != std::string_view::npos) {
+    text = source.substr(0, ctrlZ);
+    result.textAfterCtrlZ =
+        source.find_first_not_of(" \t\r\n\x1A", ctrlZ) != std::string_view::npos;
+  }
+
+  std::size_t begin = 0;
+  while (true) {
+    const std::size_t end = text.find('\n', begin);
+    SourceLine line;
+    line.number = result.lines.size() + 1;
+    line.hasLineEnd = end != std::string_view::npos;
+    line.raw = text.substr(begin, line.hasLineEnd ? end - begin : std::string_view::npos);
+    Filtered filtered = filter(line.raw, line.hasLineEnd);
+    normalise(filtered);
+    line.text = std::move(filtered.text);
+    line.columns = std::move(filtered.columns);
+    result.lines.push_back(std::move(line));
+    if (!result.lines.back().hasLineEnd) {
+      break;
+    }
+    begin = end + 1;
+  }
+  if (ctrlZ != std::string_view::npos) {
+    const SourceLine& last = result.lines.back();
+    result.ctrlZLine = last.number;
+    result.ctrlZColumn = static_cast<std::uint32_t>(last.raw.size());
+  }
+
+  // The parts, as the top level and the section loops of the first pass walk them.
+  enum class State { top, data, code };
+  State state = State::top;
+  std::size_t i = 0;
+  auto& lines = result.lines;
+  while (i < lines.size()) {
+    SourceLine& line = lines[i];
+    const bool last = !line.hasLineEnd;
+    if (state != State::top) {
+      const bool ends = state == State::data ? line.text == "!codeseg" || line.text == "!endseg"
+                                             : line.text == "!dataseg" || line.text == "!endseg";
+      if (ends || last) {
+        state = State::top;  // given back: the top level reads it again
+        continue;
+      }
+      line.part = state == State::data ? SourceLine::Part::data : SourceLine::Part::code;
+      ++i;
+      continue;
+    }
+    line.part = SourceLine::Part::topLevel;
+    ++i;
+    if (line.text == "!dataseg") {
+      state = State::data;
+    } else if (line.text == "!codeseg") {
+      state = State::code;
+    } else if (line.text == "!endseg") {
+      for (std::size_t j = i; j < lines.size(); ++j) {
+        lines[j].part = SourceLine::Part::unread;
+      }
+      break;
+    }
+    if (last && state == State::top) {
+      break;
+    }
+  }
+  return result;
+}
+
+}  // namespace kelm

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/assembly.h"
+
+namespace kelm {
+
+// A source's lines as kelm's first pass reads them, each with its raw bytes, its text as
+// the reader and normaliseLine() leave it, the raw column of every character of that text,
+// and the part of the source it lies in. The warnings and hints read the source through it
+// to point at the columns of what they tell of.
+struct SourceLine {
+  enum class Part {
+    topLevel,  // read at the top level: a directive, an empty line, or error 3
+    data,      // a line of a data section
+    code,      // a line of a code section
+    unread,    // after "!endseg": never read
+  };
+
+  std::uint64_t number = 0;            // counted from 1, as kelm counts them
+  std::string_view raw;                // the line's bytes in the source, without its line feed
+  bool hasLineEnd = false;             // a line feed ends it
+  std::string text;                    // normalised
+  std::vector<std::uint32_t> columns;  // of each character of `text`: its offset in `raw`
+  Part part = Part::topLevel;
+
+  // The raw columns of the characters [begin, end) of `text`.
+  ColumnRange rangeOf(std::size_t begin, std::size_t end) const;
+};
+
+struct SourceLines {
+  std::vector<SourceLine> lines;  // the lines kelm reads, the empty read after a last line
+                                  // end included, and the unread ones after "!endseg"
+  // Where a Ctrl-Z ends the text: the line it stands in and its offset there, and whether
+  // anything but blanks and line ends stands behind it.
+  std::optional<std::uint64_t> ctrlZLine;
+  std::uint32_t ctrlZColumn = 0;
+  bool textAfterCtrlZ = false;
+
+  const SourceLine* line(std::uint64_t number) const {
+    return number >= 1 && number <= lines.size() ? &lines[number - 1] : nullptr;
+  }
+};
+
+SourceLines sourceLinesOf(std::string_view source);
+
+// Whether the text is well-formed UTF-8.
+bool isUtf8(std::string_view text);
+
+// A text of the source (or a file name) as the diagnostics show it, in UTF-8: the text itself
+// when it is well-formed UTF-8, otherwise its bytes read as code page 866, in which kelm's
+// sources are mostly written.
+std::string shownText(std::string_view text);
+
+}  // namespace kelm

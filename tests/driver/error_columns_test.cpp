@@ -1,0 +1,129 @@
+#include "driver/error_columns.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "driver/assembly.h"
+#include "source/normalise_line.h"
+#include "source/source_reader.h"
+
+namespace kelm {
+namespace {
+
+// Every line of random sources maps to the text the reader gives, and each byte of the text
+// to a raw byte it came from.
+TEST(MapLineTest, GivesTheReadersTextWithTheOffsetsOfItsBytes) {
+  const std::string alphabet("aZ \t;\n\n\r\0\xFF\x1A,:", 13);
+  std::mt19937 random(11);
+  for (int round = 0; round < 3000; ++round) {
+    std::string source;
+    for (int i = static_cast<int>(random() % 40); i > 0; --i) {
+      source += alphabet[random() % alphabet.size()];
+    }
+    const std::string_view text = std::string_view(source).substr(0, source.find('\x1A'));
+    AsmSourceReader reader(source);
+    std::string buffer;
+    std::size_t lineStart = 0;
+    for (;;) {
+      const std::string expected(readNormalisedLine(reader, buffer));
+      const std::size_t lineFeed = text.find('\n', lineStart);
+      const bool endsFile = lineFeed == std::string_view::npos;
+      const std::string_view raw =
+          text.substr(lineStart, (endsFile ? text.size() : lineFeed) - lineStart);
+      const MappedLine mapped = mapLine(raw, endsFile);
+      ASSERT_EQ(mapped.text, expected) << ::testing::PrintToString(source);
+      ASSERT_EQ(mapped.offsets.size(), mapped.text.size());
+      for (std::size_t at = 0; at < mapped.text.size(); ++at) {
+        ASSERT_LT(mapped.offsets[at], raw.size());
+        const char from = raw[mapped.offsets[at]];
+        const char lowered =
+            from >= 'A' && from <= 'Z' ? static_cast<char>(from - 'A' + 'a') : from;
+        EXPECT_TRUE(lowered == mapped.text[at] ||
+                    (mapped.text[at] == ' ' && (from == ' ' || from == '\t')))
+            << ::testing::PrintToString(source) << " byte " << at;
+        if (at > 0) {
+          EXPECT_LT(mapped.offsets[at - 1], mapped.offsets[at]);
+        }
+      }
+      if (endsFile) {
+        break;
+      }
+      lineStart = lineFeed + 1;
+    }
+  }
+}
+
+// Where an assembly's error can be found, worked out by hand for each kind of error.
+struct ColumnsCase {
+  const char* name;
+  std::string source;
+  std::uint64_t line;
+  ErrorCode code;
+  std::optional<ColumnRange> columns;
+};
+
+void PrintTo(const ColumnsCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class ErrorColumnsTest : public ::testing::TestWithParam<ColumnsCase> {};
+
+TEST_P(ErrorColumnsTest, PointsAtTheFault) {
+  AssemblyRequest request;
+  request.sourceName = "prog.asm";
+  request.source = GetParam().source;
+  request.details = true;
+  const Assembly assembly = assemble(request);
+  ASSERT_EQ(assembly.errors.size(), 1u);
+  const AssemblyError& error = assembly.errors.front();
+  EXPECT_EQ(error.line, GetParam().line);
+  EXPECT_EQ(error.code, GetParam().code);
+  EXPECT_EQ(error.columns, GetParam().columns);
+
+  request.details = false;
+  EXPECT_EQ(assemble(request).errors.front().columns, std::nullopt) << "without details";
+}
+
+std::string codeFilledUpTo(std::string last) {
+  std::string source = "!codeseg\n";
+  for (int i = 0; i < 65535; ++i) {
+    source += "nop\n";
+  }
+  return source + last;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryPlace, ErrorColumnsTest,
+    ::testing::Values(
+        ColumnsCase{"UnknownDefinition", "frob\n", 1, ErrorCode::unknownDefinition,
+                    ColumnRange{0, 4}},
+        // From the first byte of the words to the last, blanks and the comment left out.
+        ColumnsCase{"UnknownDefinitionAmidBlanks", "  FROB  x ; c\n", 1,
+                    ErrorCode::unknownDefinition, ColumnRange{2, 9}},
+        ColumnsCase{"StatementBehindItsLabel", "!codeseg\nstart:  blah\n", 2, ErrorCode::badCommand,
+                    ColumnRange{8, 12}},
+        ColumnsCase{"CarriageReturnsCountAsBytes", "!codeseg\r\nx: frob\r\n", 2,
+                    ErrorCode::badCommand, ColumnRange{3, 7}},
+        ColumnsCase{"LabelAJumpNames", "!codeseg\n\tjmp  Nowhere ;x\n", 2, ErrorCode::missingLabel,
+                    ColumnRange{6, 13}},
+        ColumnsCase{"StackSize", "!stackseg zz\n", 1, ErrorCode::badNumber, ColumnRange{10, 12}},
+        ColumnsCase{"BadItem", "!dataseg\nv 1 zz 3\n", 2, ErrorCode::badNumber, ColumnRange{4, 6}},
+        ColumnsCase{"DataLineWithoutBlank", "!dataseg\nnoblank\n", 2, ErrorCode::badDataDescription,
+                    ColumnRange{0, 7}},
+        // The data segment is full before the line begins.
+        ColumnsCase{"ItemOfAFullSegment", "!dataseg\nv ?65535\nw 1\n", 3,
+                    ErrorCode::segmentOverflow, ColumnRange{2, 3}},
+        // 65534 zeros and 7 fit, 8 does not.
+        ColumnsCase{"ItemThatDoesNotFit", "!dataseg\nv ?65534 7 8\n", 2, ErrorCode::segmentOverflow,
+                    ColumnRange{11, 12}},
+        ColumnsCase{"StatementOfAFullSegment", codeFilledUpTo("  ret\n"), 65537,
+                    ErrorCode::segmentOverflow, ColumnRange{2, 5}}),
+    [](const ::testing::TestParamInfo<ColumnsCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kelm

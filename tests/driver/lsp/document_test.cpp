@@ -1,0 +1,82 @@
+#include "driver/lsp/document.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "driver/lsp/text_lines.h"
+
+namespace kelm::lsp {
+namespace {
+
+Json change(std::uint32_t line, std::uint32_t start, std::uint32_t endLine, std::uint32_t end,
+            const std::string& text) {
+  return {{"range",
+           {{"start", {{"line", line}, {"character", start}}},
+            {"end", {{"line", endLine}, {"character", end}}}}},
+          {"text", text}};
+}
+
+struct ChangeCase {
+  const char* name;
+  std::string before;
+  Json changes;
+  std::string after;
+};
+
+void PrintTo(const ChangeCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class DocumentChangeTest : public testing::TestWithParam<ChangeCase> {};
+
+TEST_P(DocumentChangeTest, AppliesTheChangesInOrder) {
+  Document document(GetParam().before, 1);
+  document.apply(GetParam().changes, 2);
+  EXPECT_EQ(document.text(), GetParam().after);
+  EXPECT_EQ(document.version(), 2);
+}
+
+// Characters are UTF-16 units: "я" is one (two UTF-8 bytes), "😀" two (four bytes).
+INSTANTIATE_TEST_SUITE_P(
+    Changes, DocumentChangeTest,
+    testing::Values(
+        ChangeCase{"whole_text", "nop\n", Json::array({{{"text", "ret\n"}}}), "ret\n"},
+        ChangeCase{"one_character", "nop\nret\n", Json::array({change(1, 0, 1, 1, "s")}),
+                   "nop\nset\n"},
+        ChangeCase{"insert_then_delete", "ab\ncd",
+                   Json::array({change(0, 1, 0, 1, "X"), change(0, 0, 1, 1, "")}), "d"},
+        ChangeCase{"after_cyrillic", "я:nop\n", Json::array({change(0, 1, 0, 2, " : ")}),
+                   "я : nop\n"},
+        ChangeCase{"after_surrogate_pair", "😀x\n", Json::array({change(0, 2, 0, 3, "y")}), "😀y\n"},
+        ChangeCase{"inside_surrogate_pair_is_behind_it", "😀x",
+                   Json::array({change(0, 1, 0, 1, "-")}), "😀-x"},
+        ChangeCase{"crlf_and_lone_cr_end_lines", "a\r\nb\rc",
+                   Json::array({change(2, 0, 2, 1, "C"), change(1, 0, 1, 1, "B")}), "a\r\nB\rC"},
+        ChangeCase{"past_the_line_end_is_its_end", "ab\ncd\n",
+                   Json::array({change(0, 99, 0, 99, "!")}), "ab!\ncd\n"},
+        ChangeCase{"past_the_last_line_is_the_end", "ab", Json::array({change(7, 0, 9, 0, "\n")}),
+                   "ab\n"},
+        ChangeCase{"end_before_start_inserts", "abc", Json::array({change(0, 2, 0, 1, "-")}),
+                   "ab-c"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DocumentChangeTest, AChangeOfTheWrongFormThrows) {
+  Document document("nop\n", 1);
+  EXPECT_THROW(document.apply(Json::array({{{"range", 5}, {"text", "x"}}}), 2), Json::exception);
+  EXPECT_THROW(document.apply(Json::array({{{"nothing", 1}}}), 2), Json::exception);
+}
+
+TEST(TextLinesTest, PositionsCountUtf16Units) {
+  const std::string text = "я😀b\r\nc";
+  const TextLines lines(text);
+  EXPECT_EQ(lines.positionOf(2), (Position{0, 1}));
+  EXPECT_EQ(lines.positionOf(6), (Position{0, 3}));
+  EXPECT_EQ(lines.positionOf(9), (Position{1, 0}));
+  EXPECT_EQ(lines.offsetOf({0, 3}), 6u);
+  EXPECT_EQ(lines.offsetOf({1, 1}), 10u);
+}
+
+}  // namespace
+}  // namespace kelm::lsp

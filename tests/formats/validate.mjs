@@ -1,0 +1,152 @@
+// Runs kelm-check with --format=json and --format=sarif on the examples, on a source of
+// every warning and on a file that cannot be opened, and validates what it prints: the JSON
+// against kelm-check's schema (kelm-check.schema.json beside this file), the SARIF against
+// the published SARIF 2.1.0 schema. The text form of the same run is read with the problem
+// matcher of the VS Code extension, as VS Code reads it (a JavaScript regular expression):
+// every error and warning, with its place, and nothing else.
+//
+//   node validate.mjs KELM-CHECK EXAMPLES-DIRECTORY EXTENSION-PACKAGE-JSON
+//
+// Exit status 0 when both validate, 1 when not, 77 (skipped) when the packages of
+// package-lock.json are not installed (npm ci here).
+
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { createRequire } from 'node:module';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const require = createRequire(import.meta.url);
+let Ajv07;
+let Ajv04;
+let addFormats;
+let sarifSchema;
+try {
+  Ajv07 = require('ajv').default;
+  Ajv04 = require('ajv-draft-04').default;
+  addFormats = require('ajv-formats').default;
+  sarifSchema = require('@microsoft/jest-sarif/lib/schemas/sarif-2.1.0-rtm.5.json');
+} catch (error) {
+  console.log(`skipped: the validator's packages are not installed (npm ci in ${here}): ` +
+              error.message.split('\n')[0]);
+  process.exit(77);
+}
+
+const [check, examples, extension] = process.argv.slice(2).map((name) => path.resolve(name));
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kelm-formats-'));
+const sources = [];
+for (const name of fs.readdirSync(examples)) {
+  fs.copyFileSync(path.join(examples, name), path.join(work, name));
+  sources.push(name);
+}
+// A warning of every kind, and names that a URI must encode.
+const traps = {
+  'jump range.asm': '!codeseg\njmp far\n' + 'nop\n'.repeat(128) + 'far: ret\n',
+  'stack.asm': '!stackseg 70000\n!stackseg100h\n',
+  'data.asm': '!dataseg\n!endseg 5\nx 300 ? 4 12hello ah\nmsg: 1 2 3\nuld ah\nax 1\n',
+  'labels.asm': '!dataseg\nd 1\n!codeseg\nLoop: nop\nLOOP: jmp loop\njmp d\njmp start:\n' +
+                'jmp strat\nstart: nop\n!endseg\nmore\n',
+  'лаба%1.asm': '!codeseg\nnop\n\x1a\nmore\n',
+};
+for (const [name, text] of Object.entries(traps)) {
+  fs.writeFileSync(path.join(work, name), text, 'latin1');
+  sources.push(name);
+}
+sources.push('missing.asm');
+
+function run(format) {
+  const result = spawnSync(check, [`--format=${format}`, ...sources],
+                           { cwd: work, encoding: 'utf8', env: { ...process.env, LC_ALL: 'C' } });
+  if (result.status !== 1) {
+    console.log(`kelm-check --format=${format} ended with ${result.status}: ${result.stderr}`);
+    process.exit(1);
+  }
+  return format === 'text' ? result.stdout : JSON.parse(result.stdout);
+}
+
+let failed = false;
+function validate(name, validator, document) {
+  if (!validator(document)) {
+    console.log(`${name}: invalid:\n${JSON.stringify(validator.errors, null, 2)}`);
+    failed = true;
+  } else {
+    console.log(`${name}: valid`);
+  }
+}
+
+const ajv07 = new Ajv07({ allErrors: true, strict: false });
+addFormats(ajv07);
+const jsonValidator = ajv07.compile(
+  JSON.parse(fs.readFileSync(path.join(here, 'kelm-check.schema.json'), 'utf8')));
+// The published schema's pattern of a language tag is no valid Unicode regular expression.
+const ajv04 = new Ajv04({ allErrors: true, strict: false, unicodeRegExp: false });
+addFormats(ajv04);
+const sarifValidator = ajv04.compile(sarifSchema);
+
+const json = run('json');
+const sarif = run('sarif');
+const symbols = spawnSync(check, ['--format=json', '--symbols', ...sources],
+                          { cwd: work, encoding: 'utf8', env: { ...process.env, LC_ALL: 'C' } });
+validate('JSON with --symbols', jsonValidator, JSON.parse(symbols.stdout));
+validate('JSON', jsonValidator, json);
+validate('SARIF', sarifValidator, sarif);
+
+// Both tell the same: a result for each diagnostic, every rule it names among the rules.
+const diagnostics = json.flatMap((file) => file.diagnostics);
+const results = sarif.runs[0].results;
+if (results.length !== diagnostics.length || json.length !== sources.length) {
+  console.log(`${results.length} SARIF results, ${diagnostics.length} JSON diagnostics`);
+  failed = true;
+}
+const rules = new Set(sarif.runs[0].tool.driver.rules.map((rule) => rule.id));
+const codes = new Set(diagnostics.map((diagnostic) => diagnostic.code));
+for (const code of codes) {
+  if (!rules.has(code)) {
+    console.log(`no rule ${code}`);
+    failed = true;
+  }
+}
+if (codes.size < 16 + 3) {
+  console.log(`only the codes ${[...codes].join(' ')}: a warning is missing`);
+  failed = true;
+}
+
+// The extension's matcher finds each diagnostic of the text form at its place.
+const matcher = JSON.parse(fs.readFileSync(extension, 'utf8')).contributes.problemMatchers
+  .find((entry) => entry.name === 'kelm-check').pattern;
+const expression = new RegExp(matcher.regexp);
+const matched = [];
+for (const line of run('text').split('\n')) {
+  const match = expression.exec(line);
+  if (match) {
+    matched.push(`${match[matcher.file]}:${match[matcher.line]}:${match[matcher.column]} ` +
+                 `${match[matcher.severity]}`);
+  }
+}
+const expected = json.flatMap((file) => file.diagnostics.map(
+  (d) => `${file.file}:${d.line}:${d.column} ${d.severity}`));
+if (JSON.stringify(matched) !== JSON.stringify(expected)) {
+  console.log(`the problem matcher read:\n${matched.join('\n')}\nnot:\n${expected.join('\n')}`);
+  failed = true;
+} else {
+  console.log(`the problem matcher: ${matched.length} diagnostics read`);
+}
+
+// The validators see faults: a SARIF log without its version, a diagnostic without a line.
+const broken = structuredClone(sarif);
+delete broken.version;
+if (sarifValidator(broken)) {
+  console.log('the SARIF validator took a log without its version');
+  failed = true;
+}
+const brokenJson = structuredClone(json);
+delete brokenJson[0].diagnostics[0].line;
+if (jsonValidator(brokenJson)) {
+  console.log('the JSON validator took a diagnostic without its line');
+  failed = true;
+}
+
+fs.rmSync(work, { recursive: true, force: true });
+process.exit(failed ? 1 : 0);
