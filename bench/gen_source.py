@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Writes kelm sources for the benchmark and for the large-source test.
 
-    gen_source.py SHAPE LINES [--gas] [--names FILE] [-o FILE]
+    gen_source.py SHAPE LINES [--gas | --nasm] [--names FILE] [-o FILE]
 
 SHAPE is one of the names below; LINES is the number of source lines (the realistic
 program has its own length and ignores it). With --gas the same shape is written for the
-GNU assembler (16-bit x86 with .code16: register moves, short jumps, .byte data), line for
-line, so that both assemblers see the same number of lines of the same kind.
+GNU assembler (16-bit x86 with .code16: register moves, short jumps, .byte data), with
+--nasm for NASM and yasm (the same program in their syntax: bits 16, db), line for line,
+so that every assembler sees the same number of lines of the same kind.
 
 The shape "colliding" takes its label names from --names, one a line, as the program
 kelm_colliding_names prints them; "ordinary" is the same source with plain names.
@@ -19,53 +20,82 @@ import random
 import sys
 
 # Statements of one and two bytes, and the jumps, as kelm writes them; beside each, an x86
-# statement of the same kind for the GNU assembler.
+# statement of the same kind for the GNU assembler, and the same in NASM's syntax.
 ONE_BYTE = [
-    ("mov ax,bx", "mov %ax,%bx"), ("mov bx,ax", "mov %bx,%ax"), ("mov al,bl", "mov %al,%bl"),
-    ("inc ia", "inc %si"), ("dec ib", "dec %di"), ("add fx,ax", "add %ax,%dx"),
-    ("sub fx,bx", "sub %bx,%dx"), ("shl ax", "shl %ax"), ("push ax", "push %ax"),
-    ("pop bx", "pop %bx"), ("ld al", "lodsb"), ("cmp al,bl", "cmp %bl,%al"),
-    ("not al", "not %al"), ("xor ax,bx", "xor %bx,%ax"), ("nop", "nop"), ("ret", "ret"),
+    ("mov ax,bx", "mov %ax,%bx", "mov bx,ax"), ("mov bx,ax", "mov %bx,%ax", "mov ax,bx"),
+    ("mov al,bl", "mov %al,%bl", "mov bl,al"), ("inc ia", "inc %si", "inc si"),
+    ("dec ib", "dec %di", "dec di"), ("add fx,ax", "add %ax,%dx", "add dx,ax"),
+    ("sub fx,bx", "sub %bx,%dx", "sub dx,bx"), ("shl ax", "shl %ax", "shl ax,1"),
+    ("push ax", "push %ax", "push ax"), ("pop bx", "pop %bx", "pop bx"),
+    ("ld al", "lodsb", "lodsb"), ("cmp al,bl", "cmp %bl,%al", "cmp al,bl"),
+    ("not al", "not %al", "not al"), ("xor ax,bx", "xor %bx,%ax", "xor ax,bx"),
+    ("nop", "nop", "nop"), ("ret", "ret", "ret"),
 ]
 TWO_BYTES = [
-    ("mov ax,ia", "mov %si,%ax"), ("mov bx,ic", "mov %cx,%bx"),
-    ("mov fx,[bx]", "mov (%bx),%dx"), ("mov [ax],fx", "mov %dx,(%si)"),
+    ("mov ax,ia", "mov %si,%ax", "mov ax,si"), ("mov bx,ic", "mov %cx,%bx", "mov bx,cx"),
+    ("mov fx,[bx]", "mov (%bx),%dx", "mov dx,[bx]"), ("mov [ax],fx", "mov %dx,(%si)", "mov [si],dx"),
 ]
-JUMPS = [("jmp", "jmp"), ("je", "je"), ("jne", "jne"), ("jc", "jc"), ("jnc", "jnc"),
-         ("ja", "ja"), ("jb", "jb")]
+JUMPS = ["jmp", "je", "jne", "jc", "jnc", "ja", "jb"]  # the same in every dialect
 SEGMENT_CAPACITY = 65535
 
 
 class Writer:
-    """Collects the lines of one source in either dialect."""
+    """Collects the lines of one source in one dialect: "kelm", "gas" or "nasm"."""
 
-    def __init__(self, gas):
-        self.gas = gas
+    def __init__(self, dialect):
+        self.dialect = dialect
         self.lines = []
 
-    def add(self, kelm_line, gas_line=None):
-        """A line; without a text for the GNU assembler both dialects take the same."""
-        self.lines.append(gas_line if self.gas and gas_line is not None else kelm_line)
+    def add(self, kelm_line, gas_line=None, nasm_line=None):
+        """A line; a dialect without a text of its own takes kelm's."""
+        line = {"gas": gas_line, "nasm": nasm_line}.get(self.dialect)
+        self.lines.append(kelm_line if line is None else line)
+
+    def statement(self, prefix, kelm_text, gas_text, nasm_text, comment=None):
+        """A statement behind a prefix (a label or blanks: one for all, or kelm's and the
+        others'), with a comment if given."""
+        kelm_prefix, prefix = prefix if isinstance(prefix, tuple) else (prefix, prefix)
+        texts = [kelm_prefix + kelm_text, prefix + gas_text, prefix + nasm_text]
+        if comment is not None:
+            texts = [text + mark + comment for text, mark in zip(texts, ("\t; ", "\t# ", "\t; "))]
+        self.add(*texts)
 
     def comment(self, text):
         self.add("; " + text, "# " + text)
 
+    def directive(self, kelm_line, gas_line, nasm_line):
+        self.add(kelm_line, gas_line, nasm_line)
+
     def text(self):
         return "\n".join(self.lines) + "\n"
+
+    def data(self, label, kelm_items, values):
+        """A data line of the given values, kelm's items written as given."""
+        self.add(f"{label} " + " ".join(kelm_items), f"{label}: .byte " + ",".join(map(str, values)),
+                 f"{label}: db " + ",".join(map(str, values)))
+
+
+def start_program(w):
+    w.directive("!stackseg 100h", ".code16", "bits 16")
+    w.directive("!dataseg", ".data", "section .data")
+
+
+def start_code(w):
+    w.directive("!codeseg", ".text", "section .text")
 
 
 def realistic(w, _lines, rng):
     """A program that fills both segments: 65535 data bytes in data lines and 65535 code
     bytes of statements, with labels, jumps forward and backward, and comments."""
     w.comment("A program that fills the data and the code segment.")
-    w.add("!stackseg 100h", ".code16")
-    w.add("!dataseg", ".data")
+    start_program(w)
     data = 0
     index = 0
     while data < SEGMENT_CAPACITY:
         room = SEGMENT_CAPACITY - data
         if index % 64 == 63 and room >= 32:
-            w.add(f"Buffer{index:04d} ?32    ; reserved", f"buffer{index:04d}: .skip 32 # reserved")
+            w.add(f"Buffer{index:04d} ?32    ; reserved", f"buffer{index:04d}: .skip 32 # reserved",
+                  f"buffer{index:04d}: times 32 db 0 ; reserved")
             data += 32
         else:
             count = min(16, room)
@@ -75,11 +105,10 @@ def realistic(w, _lines, rng):
                 form = rng.randrange(4)
                 kelm_items.append(
                     [str(value), f"0{value:x}h", f"{value:o}o", f"{value:b}n"][form])
-            w.add(f"table{index:04d} " + " ".join(kelm_items),
-                  f"table{index:04d}: .byte " + ",".join(map(str, values)))
+            w.data(f"table{index:04d}", kelm_items, values)
             data += count
         index += 1
-    w.add("!codeseg", ".text")
+    start_code(w)
     code = 0
     label = 0
     statements = 0
@@ -94,26 +123,25 @@ def realistic(w, _lines, rng):
         if kind < 2 and room >= 2 and label > 2:
             # Back to a label behind, or on to one ahead that a later line defines.
             target = label - rng.randrange(1, 3) if kind == 0 else label + rng.randrange(1, 3)
-            kelm_jump, gas_jump = rng.choice(JUMPS)
-            kelm_text, gas_text = f"{kelm_jump.upper()} Loop{target}", f"{gas_jump} loop{target}"
+            jump = rng.choice(JUMPS)
+            kelm_text, gas_text = f"{jump.upper()} Loop{target}", f"{jump} loop{target}"
+            nasm_text = gas_text
             size = 2
         elif kind < 4 and room >= 2:
-            kelm_text, gas_text = rng.choice(TWO_BYTES)
+            kelm_text, gas_text, nasm_text = rng.choice(TWO_BYTES)
             kelm_text = kelm_text.replace(",", " , ")
             size = 2
         else:
-            kelm_text, gas_text = rng.choice(ONE_BYTE)
+            kelm_text, gas_text, nasm_text = rng.choice(ONE_BYTE)
             size = 1
-        if statements % 5 == 0:
-            kelm_text += "\t; step " + str(statements)
-            gas_text += "\t# step " + str(statements)
-        w.add(prefix_kelm + kelm_text, prefix_gas + gas_text)
+        comment = f"step {statements}" if statements % 5 == 0 else None
+        w.statement((prefix_kelm, prefix_gas), kelm_text, gas_text, nasm_text, comment)
         code += size
         statements += 1
     # Every label that a forward jump named is defined.
     for extra in range(label, label + 3):
-        w.add(f"Loop{extra}:", f"loop{extra}:")
-    w.add("!endseg", "")
+        w.add(f"Loop{extra}:", f"loop{extra}:", f"loop{extra}:")
+    w.add("!endseg", "", "")
 
 
 VALID_FILL = 63570  # about 97 % of a segment
@@ -125,14 +153,15 @@ def valid(w, lines, rng):
     backwards), and the rest of its lines, spread among them, label-only lines, comment lines
     and blank lines in equal parts (a comment in place of a label in the data section). At any line count the statements are the same; only the
     number of those other lines grows."""
-    body = []  # (kelm line, GNU line), the statements in order
+    body = []  # (kelm line, GNU line, NASM line), the statements in order
     data = 0
     index = 0
     while data < VALID_FILL:
         values = [rng.randrange(256) for _ in range(min(16, VALID_FILL - data))]
         items = [[str(v), f"0{v:x}h", f"{v:o}o", f"{v:b}n"][rng.randrange(4)] for v in values]
         body.append((f"t{index} " + " ".join(items),
-                     f"t{index}: .byte " + ",".join(map(str, values))))
+                     f"t{index}: .byte " + ",".join(map(str, values)),
+                     f"t{index}: db " + ",".join(map(str, values))))
         data += len(values)
         index += 1
     data_lines = len(body)
@@ -148,29 +177,29 @@ def valid(w, lines, rng):
         kind = rng.randrange(10)
         if kind < 2 and label > 2:
             target = label - rng.randrange(1, 3) if kind == 0 else label + rng.randrange(0, 2)
-            kelm_jump, gas_jump = rng.choice(JUMPS)
-            kelm_text, gas_text, size = f"{kelm_jump} s{target}", f"{gas_jump} s{target}", 2
+            jump = rng.choice(JUMPS)
+            kelm_text = gas_text = nasm_text = f"{jump} s{target}"
+            size = 2
         elif kind < 4:
-            (kelm_text, gas_text), size = rng.choice(TWO_BYTES), 2
+            (kelm_text, gas_text, nasm_text), size = rng.choice(TWO_BYTES), 2
         else:
-            (kelm_text, gas_text), size = rng.choice(ONE_BYTE), 1
-        body.append((prefix_kelm + kelm_text, prefix_gas + gas_text))
+            (kelm_text, gas_text, nasm_text), size = rng.choice(ONE_BYTE), 1
+        body.append((prefix_kelm + kelm_text, prefix_gas + gas_text, prefix_gas + nasm_text))
         code += size
         statement += 1
     # Every label that a forward jump names.
-    body += [(f"s{extra}:", f"s{extra}:") for extra in range(label, label + 2)]
+    body += [(f"s{extra}:",) * 3 for extra in range(label, label + 2)]
     directives = 5  # stack, data, code, end, and the closing comment
     others = max(0, lines - len(body) - directives)
     # Where each of the other lines goes: behind the statement of that number.
     places = sorted(rng.randrange(len(body)) for _ in range(others))
-    w.add("!stackseg 100h", ".code16")
-    w.add("!dataseg", ".data")
+    start_program(w)
     other = 0
     at = 0
-    for number, (kelm_line, gas_line) in enumerate(body):
+    for number, lines_of_statement in enumerate(body):
         if number == data_lines:
-            w.add("!codeseg", ".text")
-        w.add(kelm_line, gas_line)
+            start_code(w)
+        w.add(*lines_of_statement)
         while at < len(places) and places[at] == number:
             kind = other % 3
             if kind == 0 and number >= data_lines:  # a label alone is a code line
@@ -184,7 +213,7 @@ def valid(w, lines, rng):
             other += 1
             at += 1
     w.comment("end of the program")
-    w.add("!endseg", "")
+    w.add("!endseg", "", "")
 
 
 def labels(w, lines, _rng):
@@ -203,7 +232,7 @@ def jumps(w, lines, _rng):
     for i in range(count):
         target = (i * 7919 + 13) % count
         name = f"m{target}" if i % 16 == 15 else f"l{target}"
-        w.add(f"l{i}: {JUMPS[i % len(JUMPS)][0]} {name}")
+        w.add(f"l{i}: {JUMPS[i % len(JUMPS)]} {name}")
 
 
 JUMPS_AMONG_LABELS = 1000
@@ -216,7 +245,7 @@ def labels_and_jumps(w, lines, names):
     for name in names[:count]:
         w.add(f"{name}:")
     for i in range(JUMPS_AMONG_LABELS):
-        w.add(f"{JUMPS[i % len(JUMPS)][0]} {names[i * count // JUMPS_AMONG_LABELS]}")
+        w.add(f"{JUMPS[i % len(JUMPS)]} {names[i * count // JUMPS_AMONG_LABELS]}")
 
 
 def colliding(w, lines, _rng, names):
@@ -287,13 +316,12 @@ def mixed(w, lines, rng):
     """A source of every kind of line: a data section with data lines of eight bytes, then a
     code section with labels, register moves, short jumps to nearby labels, comments and
     blank lines. Beyond 65535 bytes a segment is full and its further lines are overflows."""
-    w.add("!stackseg 100h", ".code16")
     data_lines = lines // 8
-    w.add("!dataseg", ".data")
+    start_program(w)
     for i in range(data_lines):
         values = [rng.randrange(256) for _ in range(8)]
-        w.add(f"d{i} " + " ".join(map(str, values)), f"d{i}: .byte " + ",".join(map(str, values)))
-    w.add("!codeseg", ".text")
+        w.data(f"d{i}", map(str, values), values)
+    start_code(w)
     label = 0
     while len(w.lines) < lines - 3:
         kind = len(w.lines) % 8
@@ -301,20 +329,19 @@ def mixed(w, lines, rng):
             w.add(f"l{label}:", f"l{label}:")
             label += 1
         elif kind == 3 and label > 1:
-            kelm_jump, gas_jump = rng.choice(JUMPS)
+            jump = rng.choice(JUMPS)
             target = label - 1 if rng.randrange(2) else label + 1
-            w.add(f"  {kelm_jump} l{target}", f"  {gas_jump} l{target}")
+            w.add(f"  {jump} l{target}")
         elif kind == 5:
             w.comment("a comment")
         elif kind == 6:
             w.add("")
         else:
-            kelm_text, gas_text = rng.choice(ONE_BYTE + TWO_BYTES)
-            w.add("  " + kelm_text, "  " + gas_text)
+            w.statement("  ", *rng.choice(ONE_BYTE + TWO_BYTES))
     # The labels that the last jumps name.
-    w.add(f"l{label}:", f"l{label}:")
-    w.add(f"l{label + 1}:", f"l{label + 1}:")
-    w.add("!endseg", "")
+    w.add(f"l{label}:")
+    w.add(f"l{label + 1}:")
+    w.add("!endseg", "", "")
 
 
 SHAPES = {
@@ -329,7 +356,7 @@ SHAPES = {
     "colliding": colliding,
     "ordinary": ordinary,
 }
-# The shapes that have a counterpart for the GNU assembler.
+# The shapes that have a counterpart for the GNU assembler and for NASM.
 GAS_SHAPES = ("realistic", "mixed", "valid")
 
 
@@ -337,15 +364,17 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("shape", choices=sorted(SHAPES))
     parser.add_argument("lines", type=int)
-    parser.add_argument("--gas", action="store_true", help="write it for the GNU assembler")
+    dialect = parser.add_mutually_exclusive_group()
+    dialect.add_argument("--gas", action="store_true", help="write it for the GNU assembler")
+    dialect.add_argument("--nasm", action="store_true", help="write it for NASM and yasm")
     parser.add_argument("--names", help="the label names of the colliding shape, one a line")
     parser.add_argument("-o", "--output", help="the file to write (default: standard output)")
     args = parser.parse_args()
-    if args.gas and args.shape not in GAS_SHAPES:
-        parser.error(f"--gas is for the shapes {', '.join(GAS_SHAPES)}")
+    if (args.gas or args.nasm) and args.shape not in GAS_SHAPES:
+        parser.error(f"--gas and --nasm are for the shapes {', '.join(GAS_SHAPES)}")
     if (args.shape == "colliding") != (args.names is not None):
         parser.error("--names is for the colliding shape, which needs it")
-    writer = Writer(args.gas)
+    writer = Writer("gas" if args.gas else "nasm" if args.nasm else "kelm")
     if args.names:
         with open(args.names, encoding="ascii") as names:
             colliding(writer, args.lines, None, names.read().split())

@@ -21,6 +21,11 @@ std::string_view AsmState::keepName(std::string_view name) {
   return lasts ? name : names.store(name);
 }
 
+std::uint16_t AsmState::addJumpTarget(std::string_view name) {
+  jumpTargets.push_back(keepName(name));
+  return static_cast<std::uint16_t>(jumpTargets.size() - 1);
+}
+
 void AsmState::raiseError(ErrorCode code, std::uint64_t line, ErrorPlace place) {
   errors.append({code, place, {}}, line);
 }

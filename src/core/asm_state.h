@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "core/error_code.h"
 #include "core/item_list.h"
@@ -29,15 +30,21 @@ inline constexpr std::uint32_t kSegmentCapacity = 65535;
 // The records. Each keeps the number of its source line as its list stores it
 // (ItemList::lineOf gives the whole number).
 
+// The mark of a statement that names no label.
+inline constexpr std::uint16_t kNoTarget = 0xFFFF;
+
 // One statement of the code section.
 struct CodeItem {
   std::uint16_t size() const { return sizeOf(form); }
+  bool hasTarget() const { return target != kNoTarget; }
 
-  std::string_view target;  // of a jump: the label it goes to; empty otherwise
   StoredLine line;
   std::uint16_t address;  // the address of its first byte
   // Of a jump: the target's address - address - size(), wrapping; set by the second pass.
   std::uint16_t displacement;
+  // Of a jump that names a label: the label's place in AsmState::jumpTargets; kNoTarget
+  // otherwise. Every jump takes two bytes of the segment, so the places fit in 16 bits.
+  std::uint16_t target;
   CodeForm form;
   std::uint8_t opcode;
   std::uint8_t operand;  // a byte of the code only in the form withOperand
@@ -89,6 +96,12 @@ struct AsmState {
   // A name that lasts as long as the state: the name itself when it lies in lastingText,
   // otherwise a copy in names.
   std::string_view keepName(std::string_view name);
+  // The label that the statement names; empty for none.
+  std::string_view targetOf(const CodeItem& item) const {
+    return item.hasTarget() ? jumpTargets[item.target] : std::string_view{};
+  }
+  // The place in jumpTargets of a label that the next statement names, kept.
+  std::uint16_t addJumpTarget(std::string_view name);
   // Adds an error, newest of all.
   void raiseError(ErrorCode code, std::uint64_t line, ErrorPlace place = ErrorPlace::line);
 
@@ -101,6 +114,8 @@ struct AsmState {
   std::string_view lastingText;
   NamePool names;  // the texts of symbols and jump targets that lastingText does not hold
   ItemList<CodeItem> codeItems;
+  // The labels that the statements name, in source order, one a statement that names one.
+  std::vector<std::string_view> jumpTargets;
   ItemList<Symbol> symbols;
   ItemList<DataByte> dataBytes;
   ItemList<ErrorEntry> errors;

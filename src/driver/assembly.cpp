@@ -7,6 +7,7 @@
 
 #include "driver/command_line.h"
 #include "driver/error_columns.h"
+#include "driver/source_lines.h"
 #include "output/binary_writer.h"
 #include "output/error_report_writer.h"
 #include "output/output_buffer.h"
@@ -75,27 +76,12 @@ std::uint16_t dataCounterBefore(const ItemList<DataByte>& data, std::uint64_t li
 }  // namespace
 
 std::vector<AssemblyError> AssembledSource::errors(std::string_view source) const {
-  // The lines of the text as the reader's stream gives it: up to a Ctrl-Z.
-  source = source.substr(0, source.find('\x1A'));
+  const SourceLines lines = sourceLinesOf(source);
   std::vector<AssemblyError> errors;
-  std::uint64_t lineOfText = 1;  // the line that begins at `lineStart`
-  std::size_t lineStart = 0;
-  std::optional<std::pair<std::uint64_t, MappedLine>> mapped;
   for (auto& [error, place] : placedErrors(state_)) {
-    while (lineOfText < error.line && lineStart <= source.size()) {
-      const std::size_t lineFeed = source.find('\n', lineStart);
-      lineStart = lineFeed == std::string_view::npos ? source.size() + 1 : lineFeed + 1;
-      ++lineOfText;
-    }
-    if (lineOfText == error.line && lineStart <= source.size()) {
-      if (!mapped || mapped->first != error.line) {
-        const std::size_t lineFeed = source.find('\n', lineStart);
-        const bool endsFile = lineFeed == std::string_view::npos;
-        const std::size_t end = endsFile ? source.size() : lineFeed;
-        mapped.emplace(error.line, mapLine(source.substr(lineStart, end - lineStart), endsFile));
-      }
-      error.columns = errorColumns(mapped->second, error.code, place,
-                                   dataCounterBefore(state_.dataBytes, error.line));
+    if (const SourceLine* line = lines.line(error.line); line != nullptr) {
+      error.columns =
+          errorColumns(*line, error.code, place, dataCounterBefore(state_.dataBytes, error.line));
     }
     errors.push_back(error);
   }
@@ -177,7 +163,7 @@ std::vector<LabelDetail> AssembledSource::labels() const {
   std::size_t symbol = 0;
   std::size_t item = 0;
   while (symbol < symbols.count() || item < code.count()) {
-    if (item < code.count() && code[item].target.empty()) {
+    if (item < code.count() && !code[item].hasTarget()) {
       ++item;
       continue;
     }
@@ -189,7 +175,7 @@ std::vector<LabelDetail> AssembledSource::labels() const {
       label.winning = label.definitions.size() - 1;
       ++symbol;
     } else {
-      detailOf(code[item].target).uses.push_back(code.lineOf(item));
+      detailOf(state_.targetOf(code[item])).uses.push_back(code.lineOf(item));
       ++item;
     }
   }
@@ -205,13 +191,14 @@ std::vector<JumpDetail> AssembledSource::jumps() const {
   std::vector<JumpDetail> jumps;
   for (std::size_t index = 0; index < code.count(); ++index) {
     const CodeItem& item = code[index];
-    if (item.target.empty()) {
+    if (!item.hasTarget()) {
       continue;
     }
+    const std::string_view target = state_.targetOf(item);
     const auto targetAddress =
         static_cast<std::uint16_t>(item.displacement + item.address + item.size());
-    jumps.push_back({code.lineOf(index), item.address, std::string(item.target),
-                     defined.contains(item.target), targetAddress, item.displacement});
+    jumps.push_back({code.lineOf(index), item.address, std::string(target),
+                     defined.contains(target), targetAddress, item.displacement});
   }
   return jumps;
 }

@@ -4,87 +4,26 @@
 #include <limits>
 
 #include "driver/assembly.h"
-#include "source/source_reader.h"
+#include "driver/source_lines.h"
 #include "translate/parse_number.h"
 
 namespace kelm {
-
-MappedLine mapLine(std::string_view rawLine, bool endsFile) {
-  // The reader's filter and normalisation (source/source_reader.cpp), step for step, with
-  // each byte's offset carried along.
-  MappedLine line;
-  const auto emit = [&](char c, std::size_t at) {
-    line.text.push_back(c);
-    line.offsets.push_back(at);
-  };
-  const std::size_t semicolon = rawLine.find(';');
-  const bool comment = semicolon != std::string_view::npos;
-  const std::size_t end = comment ? semicolon : rawLine.size();
-  bool word = false;
-  bool commaSeen = false;
-  bool colonSeen = false;
-  bool blankDropped = false;
-  bool textEnded = false;
-  for (std::size_t at = 0; at < end && !textEnded; ++at) {
-    const char c = rawLine[at];
-    if (c == '\r') {
-      continue;  // the stream never delivers it
-    }
-    if (c == '\0') {
-      textEnded = true;
-    } else if (c == ' ' || c == '\t') {
-      if (word) {
-        if (!blankDropped) {
-          emit(' ', at);
-        }
-        word = false;
-        blankDropped = false;
-      }
-    } else if (c == ',' || c == ':') {
-      bool& seen = c == ',' ? commaSeen : colonSeen;
-      blankDropped = !seen;
-      if (!seen && !line.text.empty() && line.text.back() == ' ') {
-        line.text.pop_back();
-        line.offsets.pop_back();
-      }
-      seen = true;
-      emit(c, at);
-      word = true;
-    } else {
-      emit(c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c, at);
-      word = true;
-      blankDropped = false;
-    }
-  }
-  if (endsFile && !comment && !textEnded) {
-    emit(kEndOfFileMark, rawLine.size());
-  }
-  if (!line.text.empty() && (line.text.back() == ' ' || line.text.back() == kEndOfFileMark)) {
-    line.text.pop_back();
-    line.offsets.pop_back();
-  }
-  if (!line.text.empty() && line.text.front() == ' ') {
-    line.text.erase(0, 1);
-    line.offsets.erase(line.offsets.begin());
-  }
-  return line;
-}
 
 namespace {
 
 // The raw bytes of the text from `begin` to `end`, or none when they lie beyond what a
 // column range holds.
-std::optional<ColumnRange> rangeOf(const MappedLine& line, std::size_t begin, std::size_t end) {
-  const auto rawAt = [&](std::size_t at) -> std::size_t {
-    if (at < line.offsets.size()) {
-      return line.offsets[at];
+// An empty range stands behind the byte before it.
+std::optional<ColumnRange> rangeOf(const SourceLine& line, std::size_t begin, std::size_t end) {
+  const auto rawAt = [&](std::size_t at) -> std::uint64_t {
+    if (at < line.columns.size()) {
+      return line.columns[at];
     }
-    return line.offsets.empty() ? 0 : line.offsets.back() + 1;
+    return line.columns.empty() ? 0 : std::uint64_t{line.columns.back()} + 1;
   };
-  const std::size_t rawBegin = rawAt(begin);
-  const std::size_t rawEnd = end > begin ? line.offsets[end - 1] + 1 : rawBegin;
-  constexpr std::size_t kLargest = std::numeric_limits<std::uint32_t>::max();
-  if (rawEnd > kLargest) {
+  const std::uint64_t rawBegin = rawAt(begin);
+  const std::uint64_t rawEnd = end > begin ? std::uint64_t{line.columns[end - 1]} + 1 : rawBegin;
+  if (rawEnd > std::numeric_limits<std::uint32_t>::max()) {
     return std::nullopt;
   }
   return ColumnRange{static_cast<std::uint32_t>(rawBegin), static_cast<std::uint32_t>(rawEnd)};
@@ -94,7 +33,7 @@ std::optional<ColumnRange> rangeOf(const MappedLine& line, std::size_t begin, st
 constexpr std::size_t kStackSizeColumn = 10;
 
 // The item of a data line that was bad or took the segment past its end.
-std::optional<ColumnRange> failedItem(const MappedLine& line, std::uint16_t dataCounter) {
+std::optional<ColumnRange> failedItem(const SourceLine& line, std::uint16_t dataCounter) {
   const std::string_view text = line.text;
   std::size_t begin = text.find(' ');
   if (begin == std::string_view::npos) {
@@ -121,7 +60,7 @@ std::optional<ColumnRange> failedItem(const MappedLine& line, std::uint16_t data
 
 }  // namespace
 
-std::optional<ColumnRange> errorColumns(const MappedLine& line, ErrorCode code, ErrorPlace place,
+std::optional<ColumnRange> errorColumns(const SourceLine& line, ErrorCode code, ErrorPlace place,
                                         std::uint16_t dataCounter) {
   const std::string_view text = line.text;
   switch (place) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,72 +25,134 @@ constexpr std::size_t kAddressWidth = 4;
 constexpr std::size_t kByteWidth = 2;
 constexpr int kValuesPerRow = 8;
 
-// Fills the field on the left with blanks; a longer number is written whole.
-void putRightAligned(OutputBuffer& out, std::string_view digits, std::size_t width) {
-  constexpr std::string_view kBlanks = "    ";  // as wide as the widest field
-  if (digits.size() < width) {
-    out.put(kBlanks.substr(0, width - digits.size()));
-  }
-  out.put(digits);
-}
-
 void putDecimal(OutputBuffer& out, std::uint32_t value) {
   out.put(NumberText::decimal(value).view());
 }
 
 // The decimal digits of the line number, kept from one line to the next: the listing numbers
-// its lines one after the other, so mostly only the last digit changes.
+// its lines one after the other, so mostly only the last digit changes. The digits stand at
+// the start of an array whose every byte may be read, so that they are copied in one piece of
+// a fixed size.
 class LineNumberText {
  public:
-  std::string_view of(std::uint64_t line) {
-    if (start_ == digits_.size() || line != value_ + 1) {
+  static constexpr std::size_t kRoom = 20;  // enough for 64 bits
+
+  void advanceTo(std::uint64_t line) {
+    if (size_ == 0 || line != value_ + 1) {
       const NumberText text = NumberText::decimal(line);
-      start_ = digits_.size() - text.view().size();
-      std::copy(text.view().begin(), text.view().end(), digits_.begin() + start_);
+      std::copy(text.view().begin(), text.view().end(), digits_.begin());
+      size_ = text.view().size();
     } else {
-      std::size_t at = digits_.size();
-      while (at > start_ && digits_[at - 1] == '9') {
+      std::size_t at = size_;
+      while (at > 0 && digits_[at - 1] == '9') {
         digits_[--at] = '0';
       }
-      if (at == start_) {
-        digits_[--start_] = '1';
+      if (at == 0) {  // 99...9 becomes 100...0
+        digits_[0] = '1';
+        digits_[size_++] = '0';
       } else {
         ++digits_[at - 1];
       }
     }
     value_ = line;
-    return {digits_.data() + start_, digits_.size() - start_};
   }
+  const char* digits() const { return digits_.data(); }
+  std::size_t size() const { return size_; }
 
  private:
-  std::array<char, 20> digits_{};  // enough for 64 bits
-  std::size_t start_ = digits_.size();
+  std::array<char, kRoom> digits_{};
+  std::size_t size_ = 0;
   std::uint64_t value_ = 0;
 };
 
-void putLineNumber(OutputBuffer& out, std::string_view number) {
-  putRightAligned(out, number, kLineNumberWidth);
-}
-
-void putAddress(OutputBuffer& out, std::uint16_t address) {
-  putRightAligned(out, NumberText::hexadecimal(address).view(), kAddressWidth);
-}
-
-// A byte field holds a signed 16-bit value widened to 32 bits: -1 is ffffffff.
-void putByteField(OutputBuffer& out, std::int16_t value) {
-  const auto widened = static_cast<std::uint32_t>(static_cast<std::int32_t>(value));
-  putRightAligned(out, NumberText::hexadecimal(widened).view(), kByteWidth);
-}
-
-// Of a displacement of exactly four digits only the last two are shown.
-void putDisplacement(OutputBuffer& out, std::uint16_t displacement) {
-  const NumberText text = NumberText::hexadecimal(displacement);
-  std::string_view digits = text.view();
-  if (digits.size() == 4) {
-    digits.remove_prefix(2);
+// Room for the fields of one row of the listing, in place: a line number of up to twenty
+// digits (copied in a piece of twenty bytes behind at most three blanks) and its blank, an
+// address and its tab, eight byte fields of up to eight digits each with its blank, the tabs
+// before the text, and the line end.
+constexpr std::size_t kRowRoom = 128;
+// A line's text up to this length is copied into the room of its row; a longer one is put
+// on its own.
+constexpr std::size_t kTextInRoom = 4096;
+// The longest fixed piece a row carries beside its fields: the label and message of an error.
+constexpr std::size_t kMessageRoom = [] {
+  std::size_t longest = 0;
+  for (const std::string_view message : texts::errorMessages) {
+    longest = std::max(longest, message.size());
   }
-  putRightAligned(out, digits, kByteWidth);
-}
+  return texts::errorLabel.view().size() + longest;
+}();
+static_assert(kRowRoom + kMessageRoom + kTextInRoom <= OutputBuffer::kMaxRoom);
+
+// One row of the listing, its fields formatted straight into the output's room.
+class Row {
+ public:
+  // Room for a row with its text, and the fixed pieces of `pieceSize` bytes at most.
+  Row(OutputBuffer& out, std::size_t textSize, std::size_t pieceSize = 0)
+      : out_(out),
+        lineEndsWithReturn_(out.lineEnd().size() == 2),
+        at_(out.reserve(kRowRoom + pieceSize + std::min(textSize, kTextInRoom))) {}
+  Row(const Row&) = delete;
+  Row& operator=(const Row&) = delete;
+
+  void put(char c) { *at_++ = c; }
+  void put(std::string_view piece) {
+    std::memcpy(at_, piece.data(), piece.size());
+    at_ += piece.size();
+  }
+  // The number right-aligned in its field; a longer one is written whole.
+  void lineNumber(const LineNumberText& number) {
+    static_assert(kLineNumberWidth <= LineNumberText::kRoom);
+    if (number.size() < kLineNumberWidth) {
+      std::memcpy(at_, "    ", kLineNumberWidth);
+      at_ += kLineNumberWidth - number.size();
+    }
+    std::memcpy(at_, number.digits(), LineNumberText::kRoom);
+    at_ += number.size();
+  }
+  void address(std::uint16_t address) { at_ = writeHexadecimal(at_, address, kAddressWidth); }
+  // A byte field holds a signed 16-bit value widened to 32 bits: -1 is ffffffff.
+  void byteField(std::int16_t value) {
+    at_ = writeHexadecimal(at_, static_cast<std::uint32_t>(static_cast<std::int32_t>(value)),
+                           kByteWidth);
+  }
+  // Of a displacement of exactly four digits only the last two are shown.
+  void displacement(std::uint16_t displacement) {
+    if (displacement >= 0x1000) {
+      constexpr std::string_view kDigits = "0123456789abcdef";
+      put(kDigits[(displacement >> 4) & 0xF]);
+      put(kDigits[displacement & 0xF]);
+    } else {
+      at_ = writeHexadecimal(at_, displacement, kByteWidth);
+    }
+  }
+
+  // The line's text and the line end: the row is complete.
+  void endWithText(std::string_view text) {
+    if (text.size() <= kTextInRoom) {
+      put(text);
+    } else {
+      out_.commit(at_);
+      out_.put(text);
+      at_ = out_.reserve(kRowRoom);
+    }
+    endLine();
+  }
+  // The line end: the row is complete.
+  void endLine() {
+    if (lineEndsWithReturn_) {
+      put('\r');
+    }
+    put('\n');
+    out_.commit(at_);
+  }
+  // Room for a further row of values after a complete one.
+  void next() { at_ = out_.reserve(kRowRoom); }
+
+ private:
+  OutputBuffer& out_;
+  bool lineEndsWithReturn_;
+  char* at_;
+};
 
 void putHeader(OutputBuffer& out, std::string_view listingName, const ListingDate& date) {
   // The title's date and time, each field followed by its separator.
@@ -123,88 +186,92 @@ void putTrailer(OutputBuffer& out, const AsmState& state) {
   out.put('\n');
 }
 
-void putErrorLine(OutputBuffer& out, std::string_view number, ErrorCode code,
+void putErrorLine(OutputBuffer& out, const LineNumberText& number, ErrorCode code,
                   std::string_view text) {
-  putLineNumber(out, number);
-  out.put(' ');
-  out.put(texts::errorLabel);
-  out.put(errorMessage(code));
-  out.put(text);
-  out.put('\n');
+  const std::string_view message = errorMessage(code);
+  Row row(out, text.size(), texts::errorLabel.view().size() + message.size());
+  row.lineNumber(number);
+  row.put(' ');
+  row.put(texts::errorLabel);
+  row.put(message);
+  row.endWithText(text);
 }
 
-void putCodeLine(OutputBuffer& out, std::string_view number, const CodeItem& item,
+void putCodeLine(OutputBuffer& out, const LineNumberText& number, const CodeItem& item,
                  std::string_view text) {
-  putLineNumber(out, number);
-  out.put(' ');
-  putAddress(out, item.address);
-  out.put('\t');
-  putByteField(out, item.opcode);
+  Row row(out, text.size());
+  row.lineNumber(number);
+  row.put(' ');
+  row.address(item.address);
+  row.put('\t');
+  row.byteField(item.opcode);
   switch (item.form) {
     case CodeForm::opcodeAlone:
       break;
     case CodeForm::withOperand:
-      out.put(' ');
-      putByteField(out, item.operand);
+      row.put(' ');
+      row.byteField(item.operand);
       break;
     case CodeForm::jump:
-      out.put(' ');
-      putDisplacement(out, item.displacement);
+      row.put(' ');
+      row.displacement(item.displacement);
       break;
   }
-  out.put("\t\t\t\t");
-  out.put(text);
-  out.put('\n');
+  row.put("\t\t\t\t");
+  row.endWithText(text);
 }
 
 // The data values of a line in rows of eight. The first row carries the line's number, the
 // address of its first value and its text; further rows carry values only.
-void putDataLines(OutputBuffer& out, std::string_view number, std::uint64_t line,
+void putDataLines(OutputBuffer& out, const LineNumberText& number, std::uint64_t line,
                   const DataByte& first, LineWalk<DataByte>& dataCursor, std::uint16_t& dataAddress,
                   std::string_view text) {
-  putLineNumber(out, number);
-  out.put(' ');
-  putAddress(out, dataAddress);
-  out.put('\t');
-  putByteField(out, first.value);
-  out.put(' ');
+  Row row(out, text.size());
+  row.lineNumber(number);
+  row.put(' ');
+  row.address(dataAddress);
+  row.put('\t');
+  row.byteField(first.value);
+  row.put(' ');
   ++dataAddress;
   const DataByte* next = findDataOfLine(dataCursor, line);
   if (next == nullptr) {
-    out.put("\t\t\t\t");
-    out.put(text);
-    out.put('\n');
+    row.put("\t\t\t\t");
+    row.endWithText(text);
     return;
   }
   int rowCount = 1;
   bool textPending = true;
   while (next != nullptr) {
     if (rowCount == 0) {
-      out.put("\t\t");
+      row.put("\t\t");
     }
-    putByteField(out, next->value);
-    out.put(' ');
+    row.byteField(next->value);
+    row.put(' ');
     ++dataAddress;
     ++rowCount;
     next = findDataOfLine(dataCursor, line);
-    const bool rowEnds = rowCount == kValuesPerRow || next == nullptr;
-    if (textPending && rowEnds) {
-      out.put(rowCount == kValuesPerRow ? "\t" : "\t\t\t");
-      out.put(text);
-      textPending = false;
-    }
-    if (rowEnds) {
-      out.put('\n');
+    if (rowCount == kValuesPerRow || next == nullptr) {
+      if (textPending) {
+        row.put(rowCount == kValuesPerRow ? "\t" : "\t\t\t");
+        row.endWithText(text);
+        textPending = false;
+      } else {
+        row.endLine();
+      }
       rowCount = 0;
+      if (next != nullptr) {
+        row.next();
+      }
     }
   }
 }
 
-void putPlainLine(OutputBuffer& out, std::string_view number, std::string_view text) {
-  putLineNumber(out, number);
-  out.put("\t\t\t\t\t\t");
-  out.put(text);
-  out.put('\n');
+void putPlainLine(OutputBuffer& out, const LineNumberText& number, std::string_view text) {
+  Row row(out, text.size());
+  row.lineNumber(number);
+  row.put("\t\t\t\t\t\t");
+  row.endWithText(text);
 }
 
 }  // namespace
@@ -224,15 +291,15 @@ void writeListing(const AsmState& state, AsmSourceReader& source, std::string_vi
   do {
     const std::string_view text = readNormalisedLine(source, buffer);
     const std::uint64_t line = source.lineNumber();
-    const std::string_view number = lineNumbers.of(line);
+    lineNumbers.advanceTo(line);
     if (const auto code = errorsByLine.findErrorOfLine(line)) {
-      putErrorLine(out, number, *code, text);
+      putErrorLine(out, lineNumbers, *code, text);
     } else if (const CodeItem* item = findCodeOfLine(codeCursor, line)) {
-      putCodeLine(out, number, *item, text);
+      putCodeLine(out, lineNumbers, *item, text);
     } else if (const DataByte* value = findDataOfLine(dataCursor, line)) {
-      putDataLines(out, number, line, *value, dataCursor, dataAddress, text);
+      putDataLines(out, lineNumbers, line, *value, dataCursor, dataAddress, text);
     } else {
-      putPlainLine(out, number, text);
+      putPlainLine(out, lineNumbers, text);
     }
   } while (!source.atEnd());
 

@@ -68,6 +68,23 @@ class OutputBuffer {
     used_ = static_cast<std::size_t>(out - block);
   }
   void put(char c) { put(std::string_view(&c, 1)); }
+
+  // The most that reserve() gives room for.
+  static constexpr std::size_t kMaxRoom = 8 * 1024;
+  // Room for at most `size` bytes (at most kMaxRoom), for a writer that formats its fields in
+  // place: it writes them from the pointer given on and hands the end of what it wrote to
+  // commit(), before anything else is put. These bytes are taken as they are, without the
+  // conversion of line feeds: a writer that ends a line there writes lineEnd().
+  char* reserve(std::size_t size) {
+    if (kBlockSize - used_ < size) {
+      flush();
+    }
+    return block_.get() + used_;
+  }
+  void commit(const char* end) { used_ = static_cast<std::size_t>(end - block_.get()); }
+  // A line end in the form of this output.
+  std::string_view lineEnd() const { return form_ == Form::text ? "\r\n" : "\n"; }
+
   // Hands everything collected to the sink.
   void flush();
 
@@ -76,6 +93,7 @@ class OutputBuffer {
   static constexpr std::size_t kShortPiece = 256;
   // From this length on, a piece is searched for line feeds and, without one, copied whole.
   static constexpr std::size_t kSearchedPiece = 16;
+  static_assert(kMaxRoom <= kBlockSize);
 
   void putLong(std::string_view bytes);
   void putRaw(std::string_view bytes);

@@ -5,11 +5,7 @@
 namespace kelm {
 
 std::string_view readNormalisedLine(AsmSourceReader& reader, std::string& buffer) {
-  if (reader.nextLineKept()) {
-    return reader.readKeptLine();
-  }
-  reader.readNormalised(buffer);
-  return reader.keepLine(buffer);
+  return reader.readLine(buffer);
 }
 
 }  // namespace kelm

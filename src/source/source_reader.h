@@ -53,9 +53,10 @@ class AsmSourceReader {
   // Gives the kept text of the next line, which must have been kept, and counts the line as
   // readNormalised() does.
   std::string_view readKeptLine();
-  // Keeps `text` for the line read last by readNormalised(), when the line fits; gives a view
-  // of the kept text, or `text` itself.
-  std::string_view keepLine(std::string_view text);
+  // Reads the next line as readNormalised() does and keeps it, when it ends with a line feed;
+  // a kept line is given as it was kept (readKeptLine). The text given is a view of the
+  // reader's own text, or of `buffer` for the last line, which meets the end of the file.
+  std::string_view readLine(std::string& buffer);
   // The reader's own text: views of it stay valid as long as the reader.
   std::string_view text() const { return file_.text(); }
 
@@ -67,7 +68,9 @@ class AsmSourceReader {
   std::uint64_t linesBefore_;
   std::uint64_t lineCount_;
   std::size_t lineStart_ = 0;
-  std::size_t keptEnd_ = 0;  // the lines before this position of the text are kept
+  std::size_t keptEnd_ = 0;
+  std::size_t linesFedUpTo_;  // the lines that begin before this position end with a line feed  //
+                              // the lines before this position of the text are kept
 };
 
 }  // namespace kelm

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -28,16 +27,10 @@ class TextModeStream {
   std::size_t tell() const { return position_; }
   // The whole text as the stream delivers it.
   std::string_view text() const { return text_; }
-  // Writes the bytes over the `room` bytes of the text from `position` on, followed by a NUL
-  // when they leave room for it; a reader keeps what it made of a line there
-  // (AsmSourceReader::keepLine). The bytes must fit the room and the room the text.
-  void overwrite(std::size_t position, std::string_view bytes, std::size_t room) {
-    char* const at = text_.data() + position;
-    std::copy(bytes.begin(), bytes.end(), at);
-    if (bytes.size() < room) {
-      at[bytes.size()] = '\0';
-    }
-  }
+  // The text itself, to be written over: a reader keeps what it made of a line in place of
+  // the line's own bytes (AsmSourceReader::readLine). It ends with a NUL behind its last
+  // byte, which must stay.
+  char* writableText() { return text_.data(); }
 
   // Every seek clears the end-of-file indicator.
   void seek(std::size_t position) {

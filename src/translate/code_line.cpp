@@ -17,8 +17,8 @@ void storeStatement(AsmState& state, CodeForm form, std::uint8_t opcode, std::ui
     state.raiseError(ErrorCode::segmentOverflow, line, ErrorPlace::statement);
     return;
   }
-  state.codeItems.append({state.keepName(target), {}, state.codeCounter, 0, form, opcode, operand},
-                         line);
+  const std::uint16_t place = target.empty() ? kNoTarget : state.addJumpTarget(target);
+  state.codeItems.append({{}, state.codeCounter, 0, place, form, opcode, operand}, line);
   state.codeCounter = static_cast<std::uint16_t>(state.codeCounter + sizeOf(form));
 }
 

@@ -74,10 +74,34 @@ std::optional<InstrDef> lookupInstruction(std::string_view statement) {
   return instructionTable[row];
 }
 
-std::optional<JumpMatch> lookupJump(std::string_view statement) {
+// Every jump's prefix is a word beginning with "j" and its blank, so a statement begins with
+// one only when its own first word and the blank behind it are that prefix: at most one row
+// matches, and only that row is compared.
+constexpr bool everyJumpIsAWordAndABlank() {
   for (const JumpDef& row : jumpTable) {
-    if (const auto behind = matchPrefix(statement, row.mnemonic)) {
-      return JumpMatch{row.opcode, statement.substr(*behind)};
+    const std::string_view mnemonic = row.mnemonic;
+    if (mnemonic.size() < 2 || mnemonic.front() != 'j' ||
+        mnemonic.find(' ') != mnemonic.size() - 1) {
+      return false;
+    }
+  }
+  return true;
+}
+
+static_assert(everyJumpIsAWordAndABlank());
+
+std::optional<JumpMatch> lookupJump(std::string_view statement) {
+  if (statement.empty() || statement.front() != 'j') {
+    return std::nullopt;
+  }
+  const std::size_t blank = statement.find(' ');
+  if (blank == std::string_view::npos) {
+    return std::nullopt;
+  }
+  const std::string_view prefix = statement.substr(0, blank + 1);
+  for (const JumpDef& row : jumpTable) {
+    if (row.mnemonic == prefix) {
+      return JumpMatch{row.opcode, statement.substr(prefix.size())};
     }
   }
   return std::nullopt;

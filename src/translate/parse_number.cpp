@@ -1,5 +1,6 @@
 #include "translate/parse_number.h"
 
+#include <array>
 #include <cstdint>
 #include <limits>
 
@@ -12,18 +13,76 @@ constexpr bool isSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// The value of a digit in any base up to 36, or 36 for a character that is no digit.
+// The value of each character as a digit in any base up to 36, or 36 for one that is no digit.
+constexpr std::array<std::uint8_t, 256> kDigitValues = [] {
+  std::array<std::uint8_t, 256> values{};
+  values.fill(36);
+  for (int digit = 0; digit < 10; ++digit) {
+    values['0' + digit] = static_cast<std::uint8_t>(digit);
+  }
+  for (int letter = 0; letter < 26; ++letter) {
+    values['a' + letter] = static_cast<std::uint8_t>(10 + letter);
+    values['A' + letter] = static_cast<std::uint8_t>(10 + letter);
+  }
+  return values;
+}();
+
 constexpr int digitValue(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
+  return kDigitValues[static_cast<unsigned char>(c)];
+}
+
+// The most digits a short number has in each base: with no more, it stays below 2^31 and so
+// in the range. Seven hexadecimal digits, ten octal ones, nine decimal ones, 31 binary ones.
+constexpr std::size_t maxShortDigits(int base) {
+  switch (base) {
+    case 16:
+      return 7;
+    case 8:
+      return 10;
+    case 2:
+      return 31;
+    default:
+      return 9;
   }
-  if (c >= 'a' && c <= 'z') {
-    return c - 'a' + 10;
+}
+
+// The form nearly every number of a source takes: digits alone, or digits and one base letter
+// behind them, few enough to stay in the range. Gives false for any other text, which the full
+// reading then takes. Digits from the first character on leave no room for white space, a sign
+// or "0x"; every letter that cuts (h, o, n) is worth 16 or more as a digit, so one before the
+// last character sends the text to the full reading, and the last character alone sets the base.
+bool parseShortNumber(std::string_view text, ParsedNumber& number) {
+  if (text.empty()) {
+    return false;
   }
-  if (c >= 'A' && c <= 'Z') {
-    return c - 'A' + 10;
+  int base = 10;
+  switch (text.back()) {
+    case 'h':
+      base = 16;
+      break;
+    case 'o':
+      base = 8;
+      break;
+    case 'n':
+      base = 2;
+      break;
+    default:
+      break;
   }
-  return 36;
+  const std::size_t digitCount = base == 10 ? text.size() : text.size() - 1;
+  if (digitCount == 0 || digitCount > maxShortDigits(base)) {
+    return false;
+  }
+  std::uint32_t value = 0;
+  for (std::size_t at = 0; at < digitCount; ++at) {
+    const int digit = digitValue(text[at]);
+    if (digit >= base) {
+      return false;
+    }
+    value = value * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(digit);
+  }
+  number = ParsedNumber{static_cast<std::uint16_t>(value & 0xFFFF), false};
+  return true;
 }
 
 // Cuts the text at its first "h", what is left at its first "o", and that at its first "n":
@@ -62,6 +121,9 @@ int cutAtSuffixes(std::string_view& text) {
 }  // namespace
 
 ParsedNumber parseNumber(std::string_view text) {
+  if (ParsedNumber number{}; parseShortNumber(text, number)) {
+    return number;
+  }
   const int base = cutAtSuffixes(text);
 
   std::size_t at = 0;

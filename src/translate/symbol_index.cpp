@@ -28,12 +28,14 @@ SymbolIndex::SymbolIndex(const ItemList<Symbol>& symbols,
   if (wanted.size() >= std::numeric_limits<std::uint32_t>::max()) {
     throw std::bad_alloc();
   }
+  wantedEntries_.reserve(wanted.size());
   for (const std::string_view name : wanted) {
     std::uint32_t& slot = slots_[slotOf(name)];
     if (slot == 0) {
       entries_.push_back({name, nullptr});
       slot = static_cast<std::uint32_t>(entries_.size());
     }
+    wantedEntries_.push_back(slot - 1);
   }
   // Newest first, the first definition met of a name is the one a search finds.
   std::size_t unresolved = entries_.size();

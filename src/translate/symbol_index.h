@@ -28,6 +28,11 @@ class SymbolIndex {
   // The newest definition of a wanted name; none for a name that is not defined or was not
   // wanted.
   const Symbol* find(std::string_view name) const;
+  // The same for the wanted name at `place` in the names given, without a search.
+  const Symbol* findWanted(std::size_t place) const {
+    const std::uint32_t entry = wantedEntries_[place];
+    return entries_[entry].symbol;
+  }
 
  private:
   struct Entry {
@@ -42,6 +47,7 @@ class SymbolIndex {
   std::vector<Entry> entries_;  // one for every distinct wanted name
   // Open addressing over a power of two of slots: an entry's place plus one, or 0.
   std::vector<std::uint32_t> slots_;
+  std::vector<std::uint32_t> wantedEntries_;  // the entry of every wanted name, in their order
 };
 
 }  // namespace kelm

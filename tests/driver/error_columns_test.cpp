@@ -9,15 +9,16 @@
 #include <vector>
 
 #include "driver/assembly.h"
+#include "driver/source_lines.h"
 #include "source/normalise_line.h"
 #include "source/source_reader.h"
 
 namespace kelm {
 namespace {
 
-// Every line of random sources maps to the text the reader gives, and each byte of the text
-// to a raw byte it came from.
-TEST(MapLineTest, GivesTheReadersTextWithTheOffsetsOfItsBytes) {
+// The lines the columns are found in: on random sources, each the text the reader gives,
+// each byte of it from a raw byte of its line.
+TEST(ErrorColumnsTest, LinesAreTheReadersWithTheOffsetsOfTheirBytes) {
   const std::string alphabet("aZ \t;\n\n\r\0\xFF\x1A,:", 13);
   std::mt19937 random(11);
   for (int round = 0; round < 3000; ++round) {
@@ -25,35 +26,24 @@ TEST(MapLineTest, GivesTheReadersTextWithTheOffsetsOfItsBytes) {
     for (int i = static_cast<int>(random() % 40); i > 0; --i) {
       source += alphabet[random() % alphabet.size()];
     }
-    const std::string_view text = std::string_view(source).substr(0, source.find('\x1A'));
     AsmSourceReader reader(source);
     std::string buffer;
-    std::size_t lineStart = 0;
-    for (;;) {
+    for (const SourceLine& line : sourceLinesOf(source).lines) {
       const std::string expected(readNormalisedLine(reader, buffer));
-      const std::size_t lineFeed = text.find('\n', lineStart);
-      const bool endsFile = lineFeed == std::string_view::npos;
-      const std::string_view raw =
-          text.substr(lineStart, (endsFile ? text.size() : lineFeed) - lineStart);
-      const MappedLine mapped = mapLine(raw, endsFile);
-      ASSERT_EQ(mapped.text, expected) << ::testing::PrintToString(source);
-      ASSERT_EQ(mapped.offsets.size(), mapped.text.size());
-      for (std::size_t at = 0; at < mapped.text.size(); ++at) {
-        ASSERT_LT(mapped.offsets[at], raw.size());
-        const char from = raw[mapped.offsets[at]];
+      ASSERT_EQ(line.text, expected) << ::testing::PrintToString(source);
+      ASSERT_EQ(line.columns.size(), line.text.size());
+      for (std::size_t at = 0; at < line.text.size(); ++at) {
+        ASSERT_LT(line.columns[at], line.raw.size());
+        const char from = line.raw[line.columns[at]];
         const char lowered =
             from >= 'A' && from <= 'Z' ? static_cast<char>(from - 'A' + 'a') : from;
-        EXPECT_TRUE(lowered == mapped.text[at] ||
-                    (mapped.text[at] == ' ' && (from == ' ' || from == '\t')))
+        EXPECT_TRUE(lowered == line.text[at] ||
+                    (line.text[at] == ' ' && (from == ' ' || from == '\t')))
             << ::testing::PrintToString(source) << " byte " << at;
         if (at > 0) {
-          EXPECT_LT(mapped.offsets[at - 1], mapped.offsets[at]);
+          EXPECT_LT(line.columns[at - 1], line.columns[at]);
         }
       }
-      if (endsFile) {
-        break;
-      }
-      lineStart = lineFeed + 1;
     }
   }
 }

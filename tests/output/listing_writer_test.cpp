@@ -101,6 +101,10 @@ struct BodyCase {
 };
 
 void PrintTo(const BodyCase& testCase, std::ostream* out) {
+  if (testCase.source.size() > 200) {
+    *out << testCase.name;  // a long source would hide the difference
+    return;
+  }
   *out << ::testing::PrintToString(testCase.source);
 }
 
@@ -112,6 +116,9 @@ TEST_P(ListingBodyTest, ListsEveryLine) {
 
 constexpr Cp866Text kBadNumberRow{u8"   2 Ошибка : Число задано неверно\t\tx 1 2 zz"};
 constexpr Cp866Text kMissingLabelRow{u8"   2 Ошибка : Метка отсутсвует\t\t\tjmp nowhere"};
+constexpr Cp866Text kBadCommandRow{u8"   4 Ошибка : Неверная команда\t\t\t"};
+// Longer than the room a row of the listing is formatted in.
+const std::string kLongName(5000, 'q');
 
 INSTANTIATE_TEST_SUITE_P(
     Sources, ListingBodyTest,
@@ -132,6 +139,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "!codeseg\nl:\n!endseg\nfrob\n",
                  {"   1\t\t\t\t\t\t!codeseg", "   2\t\t\t\t\t\tl:", "   3\t\t\t\t\t\t!endseg",
                   "   4\t\t\t\t\t\tfrob", "   5\t\t\t\t\t\t"}},
+        BodyCase{
+            "TextsLongerThanTheirRowsRoomAreWrittenWhole",
+            "!codeseg\n" + kLongName + ": nop\n" + kLongName + ":\nld " + kLongName + "\nnop\n",
+            {"   1\t\t\t\t\t\t!codeseg", "   2    0\t 0\t\t\t\t" + kLongName + ":nop",
+             "   3\t\t\t\t\t\t" + kLongName + ":",
+             std::string(kBadCommandRow.view()) + "ld " + kLongName, "   5    1\t 0\t\t\t\tnop",
+             "   6\t\t\t\t\t\t"}},
         BodyCase{"UnresolvedJumpShowsItsError",
                  "!codeseg\njmp nowhere\n",
                  {"   1\t\t\t\t\t\t!codeseg", std::string(kMissingLabelRow.view()),
@@ -223,22 +237,24 @@ TEST(ListingWriterTest, LineNumbersCountThroughEveryPowerOfTen) {
 }
 
 TEST(ListingWriterTest, DisplacementShowsAtMostTwoOfFourDigits) {
-  Assembly assembly("a\nb\nc\nd\ne\nf\n");
+  Assembly assembly("a\nb\nc\nd\ne\nf\ng\n");
   AsmState& state = assembly.state;
-  const std::uint16_t displacements[] = {0, 0x7f, 0x123, 0xfff9, 0x1234};
+  const std::uint16_t displacements[] = {0, 0x7f, 0x123, 0xfff9, 0x1234, 0xf005};
   std::uint32_t line = 1;
   for (const std::uint16_t displacement : displacements) {
-    state.codeItems.append({"t", {}, 0x1f, displacement, CodeForm::jump, 0xC0, 0}, line++);
+    state.codeItems.append(
+        {{}, 0x1f, displacement, state.addJumpTarget("t"), CodeForm::jump, 0xC0, 0}, line++);
   }
-  state.codeItems.append({{}, {}, 0xbeef, 0, CodeForm::withOperand, 0xA2, 0x01}, line);
+  state.codeItems.append({{}, 0xbeef, 0, kNoTarget, CodeForm::withOperand, 0xA2, 0x01}, line);
   EXPECT_EQ(bodyOf(assembly), (std::vector<std::string>{
                                   "   1   1f\tc0  0\t\t\t\ta",
                                   "   2   1f\tc0 7f\t\t\t\tb",
                                   "   3   1f\tc0 123\t\t\t\tc",
                                   "   4   1f\tc0 f9\t\t\t\td",
                                   "   5   1f\tc0 34\t\t\t\te",
-                                  "   6 beef\ta2  1\t\t\t\tf",
-                                  "   7\t\t\t\t\t\t",
+                                  "   6   1f\tc0 05\t\t\t\tf",
+                                  "   7 beef\ta2  1\t\t\t\tg",
+                                  "   8\t\t\t\t\t\t",
                               }));
 }
 

@@ -85,6 +85,34 @@ TEST(OutputBufferTest, ManySmallPiecesReachTheSinkInLargeBlocks) {
   EXPECT_LE(sink.writes, 7);
 }
 
+// A writer that formats in place gets its room whole, after the pieces put before it, and
+// its bytes are taken as it wrote them: in text form it writes its own line ends.
+TEST(OutputBufferTest, RoomIsTakenAsWritten) {
+  for (const OutputBuffer::Form form : {OutputBuffer::Form::text, OutputBuffer::Form::binary}) {
+    CountingSink sink;
+    OutputBuffer out(sink, form);
+    const std::string lineEnd(out.lineEnd());
+    EXPECT_EQ(lineEnd, form == OutputBuffer::Form::text ? "\r\n" : "\n");
+    std::string expected;
+    // Pieces and rooms in turn, until rooms have met the end of a block several times.
+    for (int i = 0; i < 3000; ++i) {
+      out.put("a\n");
+      expected += "a" + lineEnd;
+      const std::string row = std::string(static_cast<std::size_t>(i % 97), 'r') + "\n";
+      char* const room = out.reserve(row.size());
+      std::copy(row.begin(), row.end(), room);
+      out.commit(room + row.size());
+      expected += row;
+    }
+    // Room left unused writes nothing.
+    char* const room = out.reserve(OutputBuffer::kMaxRoom);
+    out.commit(room);
+    out.flush();
+    EXPECT_EQ(sink.text, expected);
+    EXPECT_GT(sink.writes, 2);
+  }
+}
+
 TEST(OutputBufferTest, NothingUnflushedReachesTheSink) {
   CountingSink sink;
   {

@@ -33,7 +33,7 @@ std::vector<Statement> statementsOf(const AsmState& state) {
   std::vector<Statement> statements;
   for (const CodeItem& item : recordsOf(state.codeItems)) {
     statements.push_back({item.address, static_cast<std::uint8_t>(item.form), item.opcode,
-                          item.operand, std::string(item.target)});
+                          item.operand, std::string(state.targetOf(item))});
   }
   return statements;
 }
@@ -113,7 +113,7 @@ TEST(CodeLineTest, LongNamesAreKeptWhole) {
   Assembly assembly("!codeseg\n" + label + ": jmp " + target + "\n");
   const AsmState& state = assembleCode(assembly);
   EXPECT_EQ(state.symbols[0].name, label);
-  EXPECT_EQ(state.codeItems[0].target, target);
+  EXPECT_EQ(state.targetOf(state.codeItems[0]), target);
 }
 
 TEST(CodeLineTest, SegmentOverflowKeepsTheLabel) {

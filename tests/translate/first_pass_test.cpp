@@ -37,7 +37,7 @@ TEST(FirstPassTest, ShortProgram) {
   EXPECT_EQ(test::linesOf(state.codeItems)[2], 9u);
   EXPECT_EQ(code[2].address, 3);
   EXPECT_EQ(code[2].opcode, 0xC2);
-  EXPECT_EQ(code[2].target, "next");
+  EXPECT_EQ(state.targetOf(code[2]), "next");
   EXPECT_EQ(code[3].address, 5);
   const auto symbols = test::newestFirst(state.symbols);
   ASSERT_EQ(symbols.size(), 4u);

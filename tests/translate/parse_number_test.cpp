@@ -59,7 +59,25 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"ZeroXInBase2IsNoPrefix", "0x1n", 0x0000, true},
         NumberCase{"FiftyDigits", std::string(50, '9'), 0xFFFF, true},
         NumberCase{"FiftyHexDigits", std::string(50, 'f') + "h", 0xFFFF, true},
-        NumberCase{"NonAsciiByte", "1\x80", 0x0001, true}),
+        NumberCase{"NonAsciiByte", "1\x80", 0x0001, true},
+        // Numbers at the edges of the short form: digits alone or before their base letter,
+        // few enough to stay in the range, read in one walk; anything else the full way.
+        NumberCase{"NineDecimalDigits", "999999999", 0xC9FF, false},
+        NumberCase{"TenDecimalDigits", "1000000000", 0xCA00, false},
+        NumberCase{"SevenHexDigits", "fffffffh", 0xFFFF, false},
+        NumberCase{"EightHexDigitsInRange", "7ffffffeh", 0xFFFE, false},
+        NumberCase{"EightHexDigitsPastRange", "80000000h", 0xFFFF, true},
+        NumberCase{"TenOctalDigits", "1000000001o", 0x0001, false},
+        NumberCase{"ElevenOctalDigitsPastRange", "20000000000o", 0xFFFF, true},
+        NumberCase{"ThirtyOneBinaryDigits", "1" + std::string(26, '0') + "0101n", 0x0005, false},
+        NumberCase{"ThirtyTwoBinaryDigitsPastRange", "1" + std::string(31, '0') + "n", 0xFFFF,
+                   true},
+        NumberCase{"CapitalHexDigits", "0FFh", 0x00FF, false},
+        NumberCase{"CapitalLetterIsNoSuffix", "0FFH", 0x0000, true},
+        NumberCase{"SuffixAmongTheDigits", "1h2", 0x0001, false},
+        NumberCase{"DigitTooLargeForItsLetter", "12n", 0x0001, true},
+        NumberCase{"LetterAloneAfterDigit", "7n", 0x0000, true},
+        NumberCase{"ZeroWithItsLetter", "0h", 0x0000, false}),
     [](const ::testing::TestParamInfo<NumberCase>& info) { return info.param.name; });
 
 }  // namespace
