@@ -10,12 +10,16 @@ meets its time-out) rather than as a test that passes. What it checks follows fr
 definition of each shape: the number of errors in the report, the size of the image, and
 one listing line for every source line.
 
-The colliding shape is timed: its label names, printed by NAMES_TOOL (kelm_colliding_names,
-built with the same compiler and library as kelm), crowd a table indexed by the library's
-own fixed hash. kelm must assemble it within COLLIDING_FACTOR times the same source with
-plain names; the best of a few runs of each is compared, taken in turn.
+The colliding shape is measured in instructions, which no load on the machine changes: its
+label names, printed by NAMES_TOOL (kelm_colliding_names, built with the same compiler and
+library as kelm), crowd a table indexed by the library's own fixed hash. kelm must assemble
+it in at most COLLIDING_FACTOR times the instructions of the same source with plain names,
+as valgrind counts them (the times are the benchmark's). Without valgrind the test is
+skipped (exit status 77).
 """
 
+import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -30,8 +34,10 @@ JUMPS_THAT_FIT = FULL // 2
 HEADER_LINES = 6
 TRAILER_LINES = 4
 JUMPS_AMONG_LABELS = 1000  # as gen_source.py writes them
-COLLIDING_FACTOR = 3
-TIMED_RUNS = 3
+# A keyed hash gives both shapes the same work but for a few per cent; a table that the names
+# crowd makes every search a walk over the crowd.
+COLLIDING_FACTOR = 1.5
+SKIPPED = 77
 
 
 def expectations(shape, n):
@@ -100,6 +106,18 @@ def run_kelm(kelm, work, source):
     return run.returncode, time.perf_counter() - start
 
 
+def count_instructions(valgrind, kelm, work, source):
+    """Assembles source as big.asm with /l under valgrind: (exit status, instructions)."""
+    (work / "big.asm").write_bytes((work / source).read_bytes())
+    run = subprocess.run([valgrind, "--tool=cachegrind", "--cache-sim=no",
+                          "--cachegrind-out-file=/dev/null", kelm, "big.asm", "/l"],
+                         cwd=work, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    counted = re.search(r"I\s+refs:\s+([\d,]+)", run.stderr)
+    if counted is None:
+        raise SystemExit(f"valgrind counted no instructions:\n{run.stderr}")
+    return run.returncode, int(counted.group(1).replace(",", ""))
+
+
 def test_shape(kelm, shape, lines):
     with tempfile.TemporaryDirectory(prefix="kelm-large-") as work:
         work = Path(work)
@@ -111,6 +129,10 @@ def test_shape(kelm, shape, lines):
 
 
 def test_colliding(kelm, lines, names_tool):
+    valgrind = shutil.which("valgrind")
+    if valgrind is None:
+        print("skipped: valgrind is not installed, which counts the instructions")
+        sys.exit(SKIPPED)
     with tempfile.TemporaryDirectory(prefix="kelm-large-") as work:
         work = Path(work)
         names = work / "names.txt"
@@ -119,22 +141,26 @@ def test_colliding(kelm, lines, names_tool):
                            check=True)
         generate(work, "colliding", lines, names)
         generate(work, "ordinary", lines)
+        # valgrind cannot read every compiler's debugging information (clang's DWARF 5):
+        # it counts a copy without it.
+        counted_kelm = work / "kelm"
+        shutil.copy2(kelm, counted_kelm)
+        subprocess.run(["strip", "--strip-debug", str(counted_kelm)], check=True)
         failures = []
-        best = {"colliding": float("inf"), "ordinary": float("inf")}
-        for _ in range(TIMED_RUNS):
-            for shape in best:
-                status, seconds = run_kelm(kelm, work, f"{shape}.asm")
-                if status != 0:
-                    failures.append(f"{shape}: exit status {status}")
-                failures += [f"{shape}: {text}" for text in check_outputs(work, shape, lines)]
-                best[shape] = min(best[shape], seconds)
-        ratio = best["colliding"] / best["ordinary"]
-        print(f"colliding names {best['colliding'] * 1000:.0f} ms, plain names "
-              f"{best['ordinary'] * 1000:.0f} ms: {ratio:.2f} times")
+        counts = {}
+        for shape in ("colliding", "ordinary"):
+            status, counts[shape] = count_instructions(valgrind, counted_kelm, work,
+                                                  f"{shape}.asm")
+            if status != 0:
+                failures.append(f"{shape}: exit status {status}")
+            failures += [f"{shape}: {text}" for text in check_outputs(work, shape, lines)]
+        ratio = counts["colliding"] / counts["ordinary"]
+        print(f"colliding names {counts['colliding']:,} instructions, plain names "
+              f"{counts['ordinary']:,}: {ratio:.2f} times")
         if ratio > COLLIDING_FACTOR:
-            failures.append(f"{ratio:.1f} times the time of plain names, "
+            failures.append(f"{ratio:.2f} times the instructions of plain names, "
                             f"at most {COLLIDING_FACTOR} allowed")
-    return sorted(set(failures))
+    return failures
 
 
 def main():

@@ -1,7 +1,7 @@
 # Cross-building kelm.exe for 64-bit Windows with MinGW-w64 (Debian package
 # g++-mingw-w64-x86-64), linked statically so that it needs no DLL beyond Windows' own:
 #   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
-#   cmake --build build-windows --parallel
+#   cmake --build build-windows --parallel "$(nproc)"
 # The tests run under wine when its 64-bit loader is found (Debian package wine64).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
@@ -22,9 +22,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 # Windows executables of the build (the unit tests) run under wine's 64-bit loader, which
-# Debian does not put on PATH.
+# Debian does not put on PATH, through wine-run: a test that wine failed to start is started
+# once more, and no other.
 find_program(KELM_WINE64 NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
 find_program(KELM_WINE64 NAMES wine64)
 if(KELM_WINE64)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${KELM_WINE64})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run)
 endif()

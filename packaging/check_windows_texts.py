@@ -30,8 +30,8 @@ WINDOWS_PAGES = ["kelm.txt", "kelm.ru.txt", "kelm-check.txt", "kelm-check.ru.txt
                  "kelm-lsp.txt", "kelm-lsp.ru.txt"]
 WINDOWS_FACTS = {"kelm.txt": ["chcp 866", "NUL", "read-only attribute", "%ERRORLEVEL%"],
                  "kelm.ru.txt": ["chcp 866", "NUL", "только чтение", "%ERRORLEVEL%"],
-                 "kelm-check.txt": ["chcp 65001"],
-                 "kelm-check.ru.txt": ["chcp 65001"],
+                 "kelm-check.txt": ["Unicode text"],
+                 "kelm-check.ru.txt": ["текст Юникода"],
                  "kelm-lsp.txt": [],
                  "kelm-lsp.ru.txt": []}
 LINUX_FACTS = ["SIGINT", "SIGTERM", "SIGHUP", "SIGKILL", "/dev/", "iconv", "root", "TZ",

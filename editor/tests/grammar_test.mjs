@@ -2,7 +2,7 @@
 // every statement of kelm's table must come out as a mnemonic, numbers in their radix, and
 // every line of the examples as kelm reads it.
 //
-//   node grammar_test.mjs EDITOR_DIR EXAMPLES_DIR EDITOR_FILES_GENERATOR
+//   node grammar_test.mjs EDITOR_DIR EXAMPLES_DIR DERIVED_FILES_GENERATOR
 //
 // Exits with 77 (skipped) when the npm packages are not installed (npm ci in editor/vscode).
 
@@ -101,10 +101,9 @@ function expectScope(source, lineIndex, text, scope, occurrence = 0) {
 
 const registers = new Set();
 const statements = execFileSync(generator, ['--statements'], { encoding: 'utf8' })
-  .trim().split('\n').map((row) => {
-    const [kind, ...text] = row.split(' ');
-    return { kind, text: text.join(' ') };
-  });
+  .split('\n').filter((row) => row !== '').map((row) =>
+    // A jump is its mnemonic followed by its blank; an instruction, its whole text.
+    row.endsWith(' ') ? { kind: 'jump', text: row.trim() } : { kind: 'instruction', text: row });
 
 // Every statement of the table, as written and in capitals with blanks beside the comma.
 for (const { kind, text } of statements.filter((s) => s.kind === 'instruction')) {

@@ -51,6 +51,40 @@ execute 'edit ' . fnameescape(g:kelm_examples . '/first.asm')
 call s:Expect('kelmNumber', 'limit 0ffh', '0ffh')
 call s:Expect('kelmNumber', 'mask', '1010n')
 
+" Names are no numbers, every jump form is coloured with its target, and what kelm refuses
+" is shown as an error, as the TextMate grammar marks it: a line outside the sections, a
+" statement with operands its instruction does not take, a number with a wrong digit.
+" [group, or the highlight it is shown as; line; text]
+let s:names = tempname() . '.asm'
+call writefile(['org 5', '!stackseg 20h', '!dataseg', 'hello 1', 'offset 2', 'buf ?4',
+      \ 'bad 1012n', '!codeseg', 'back: jne next', 'jmp back', 'jmpa far', 'je back',
+      \ 'jc back', 'jnc back', 'ja back', 'jb back', 'next: mov al,5', 'add ax,bx',
+      \ 'mov  bx , ax ; fine', 'nop', '!endseg', 'mov ax,bx'], s:names)
+execute 'edit ' . fnameescape(s:names)
+call assert_equal('kelm', &filetype, 'a source of names')
+for [s:group, s:line, s:text] in [
+      \ ['Error', 'org 5', 'org'], ['Error', 'org 5', '5'],
+      \ ['kelmDirective', '!stackseg 20h', '!stackseg'], ['kelmNumber', '!stackseg 20h', '20h'],
+      \ ['kelmDataLabel', 'hello 1', 'hello'], ['kelmNumber', 'hello 1', '1'],
+      \ ['kelmDataLabel', 'offset 2', 'offset'], ['kelmNumber', 'offset 2', '2'],
+      \ ['kelmReservation', 'buf ?4', '?'], ['kelmNumber', 'buf ?4', '4'],
+      \ ['Error', 'bad 1012n', '1012n'],
+      \ ['kelmJump', 'back: jne next', 'jne'], ['kelmJumpTarget', 'back: jne next', 'next'],
+      \ ['kelmJump', 'jmp back', 'jmp'], ['kelmJumpTarget', 'jmp back', 'back'],
+      \ ['kelmJump', 'jmpa far', 'jmpa'], ['kelmJumpTarget', 'jmpa far', 'far'],
+      \ ['kelmJump', 'je back', 'je'], ['kelmJump', 'jc back', 'jc'],
+      \ ['kelmJump', 'jnc back', 'jnc'], ['kelmJump', 'ja back', 'ja'],
+      \ ['kelmJump', 'jb back', 'jb'], ['kelmJumpTarget', 'jb back', 'back'],
+      \ ['kelmLabel', 'next: mov al,5', 'next'], ['Error', 'next: mov al,5', 'mov'],
+      \ ['Error', 'add ax,bx', 'add'], ['kelmMnemonic', 'mov  bx , ax ; fine', 'mov'],
+      \ ['kelmRegister', 'mov  bx , ax ; fine', 'bx'], ['kelmMnemonic', 'nop', 'nop'],
+      \ ['Comment', 'mov ax,bx', 'mov']]
+  let s:number = search('\V\^' . escape(s:line, '\') . '\$', 'nw')
+  let s:column = stridx(getline(s:number), s:text) + 1
+  let s:id = synID(s:number, s:column, 1)
+  call assert_equal(s:group, synIDattr(s:group =~# '^kelm' ? s:id : synIDtrans(s:id), 'name'),
+        \ '"' . s:text . '" in "' . s:line . '"')
+endfor
 
 " A listing and a report of kelm: code page 866, the filetype kelmlst.
 for [s:output, s:first] in [['errors.lst', '^Кросс-ассемблер версия 2.0'],
@@ -75,7 +109,8 @@ call assert_notequal('kelm', &filetype, 'an .asm of another assembler')
 for [s:group, s:shown] in [['kelmComment', 'Comment'], ['kelmDirective', 'PreProc'],
       \ ['kelmNumber', 'Number'], ['kelmLabel', 'Label'], ['kelmMnemonic', 'Statement'],
       \ ['kelmRegister', 'Identifier'], ['kelmJump', 'Conditional'],
-      \ ['kelmlstError', 'Error']]
+      \ ['kelmDataLabel', 'Label'], ['kelmJumpTarget', 'Label'], ['kelmError', 'Error'],
+      \ ['kelmReservation', 'Operator'], ['kelmUnread', 'Comment'], ['kelmlstError', 'Error']]
   call assert_match('links to ' . s:shown, execute('highlight ' . s:group), s:group)
 endfor
 

@@ -235,8 +235,7 @@ int check(std::span<const std::string_view> arguments, std::ostream& out, std::o
 
 int runCheckProgram(int argc, char** argv) {
   const auto writeError = [](std::string_view text) {
-    return std::fwrite(text.data(), 1, text.size(), stderr) == text.size() &&
-           std::fflush(stderr) == 0;
+    return writeUtf8Text(ConsoleStream::error, text);
   };
   // Made before anything else, so that telling of a lack of memory needs none; in the
   // user's language once it is known.
@@ -257,7 +256,7 @@ int runCheckProgram(int argc, char** argv) {
     err.exceptions(std::ios::badbit);
     const int status = check(arguments, out, err, localNow, language);
     const bool errWritten = writeError(err.str());
-    const bool outWritten = writeConsole(out.str());
+    const bool outWritten = writeUtf8Text(ConsoleStream::output, out.str());
     return errWritten && outWritten ? status : kCheckFailed;
   } catch (const std::bad_alloc&) {
     static_cast<void>(writeError(outOfMemory));

@@ -140,6 +140,12 @@ void setLastWords(std::string_view message, ConsoleStream stream);
 // A file name as the console message shows it, in code page 866.
 std::string consoleName(std::string_view name);
 
+// Writes UTF-8 text for a person (line ends as "\n"), such as kelm-check's, to a standard
+// stream: to a Windows console as wide text, which reads correctly whatever the console's
+// code page; anywhere else (a POSIX terminal, a file, a pipe) as its UTF-8 bytes, with the
+// system's line ends. False when it could not be written whole.
+[[nodiscard]] bool writeUtf8Text(ConsoleStream stream, std::string_view text);
+
 // Standard input and output as streams of bytes, for a program that speaks a protocol on
 // them: no line end or other byte is translated on any system.
 // Reads the bytes of standard input there are, up to the buffer's size, waiting for at

@@ -24,10 +24,25 @@ TEST(Utf8FromCp866Test, GivesBackTheTextsAsTheyAreWritten) {
   EXPECT_EQ(utf8FromCp866(texts::missingLabel), asString(u8"Метка отсутсвует\t\t\t"));
 }
 
-TEST(Utf8FromCp866Test, ConvertsEveryByteOfTheLastRows) {
-  EXPECT_EQ(utf8FromCp866(std::string("\0\x7f", 2)), std::string("\0\x7f", 2));
-  EXPECT_EQ(utf8FromCp866("\xb0\xc5\xdb\xdf"), asString(u8"░┼█▀"));
-  EXPECT_EQ(utf8FromCp866("\xf2\xf8\xfc\xfe\xff"), asString(u8"Є°№■\u00a0"));
+// Code page 866, every byte: ASCII as it is, then the capitals А..Я, the small letters а..п,
+// three rows of box drawing, р..я, and Ё ё Є є Ї ї Ў ў ° ∙ · √ № ¤ ■ and the no-break space.
+TEST(Utf8FromCp866Test, ConvertsEveryByte) {
+  std::string ascii;
+  for (int byte = 0; byte < 0x80; ++byte) {
+    ascii += static_cast<char>(byte);
+  }
+  EXPECT_EQ(utf8FromCp866(ascii), ascii);
+  std::string high;
+  for (int byte = 0x80; byte <= 0xFF; ++byte) {
+    high += static_cast<char>(byte);
+  }
+  EXPECT_EQ(utf8FromCp866(high), asString(u8"АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"
+                                          u8"абвгдежзийклмноп"
+                                          u8"░▒▓│┤╡╢╖╕╣║╗╝╜╛┐"
+                                          u8"└┴┬├─┼╞╟╚╔╩╦╠═╬╧"
+                                          u8"╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀"
+                                          u8"рстуфхцчшщъыьэюя"
+                                          u8"ЁёЄєЇїЎў°∙·√№¤■\u00a0"));
 }
 
 }  // namespace

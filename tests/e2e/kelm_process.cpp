@@ -4,12 +4,15 @@
 #include <grp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <string>
 
 namespace kelm::e2e {
 
@@ -18,11 +21,16 @@ namespace {
 constexpr uid_t kNobody = 65534;
 constexpr gid_t kNoGroup = 65534;
 constexpr auto kTimeout = std::chrono::seconds(120);
+// No file that a case writes comes near this, and no faulty kelm writes more into one: it
+// then fails as on a full disk.
+constexpr std::size_t kLargestFile = std::size_t{64} << 20;
+// Nor does any case print this much; a kelm that prints endlessly is stopped.
+constexpr std::size_t kLargestConsoleText = std::size_t{64} << 20;
 
 [[noreturn]] void execChild(const std::filesystem::path& executable,
                             const std::vector<std::string>& arguments,
                             const std::filesystem::path& directory, const ProcessLimits& limits,
-                            int stdoutFd) {
+                            int stdoutFd, pid_t runner) {
   ::dup2(stdoutFd, STDOUT_FILENO);
   ::close(stdoutFd);
   if (::chdir(directory.c_str()) != 0) {
@@ -32,9 +40,11 @@ constexpr auto kTimeout = std::chrono::seconds(120);
     const rlimit limit{*limits.addressSpaceBytes, *limits.addressSpaceBytes};
     ::setrlimit(RLIMIT_AS, &limit);
   }
-  if (limits.fileSizeBytes) {
-    const rlimit limit{*limits.fileSizeBytes, *limits.fileSizeBytes};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
+  const std::size_t largestFile =
+      std::min(limits.fileSizeBytes.value_or(kLargestFile), kLargestFile);
+  const rlimit fileSize{largestFile, largestFile};
+  if (::setrlimit(RLIMIT_FSIZE, &fileSize) != 0) {
+    ::_exit(126);
   }
   if (limits.unprivileged && ::geteuid() == 0) {
     if (::setgroups(0, nullptr) != 0 || ::setgid(kNoGroup) != 0 || ::setuid(kNobody) != 0) {
@@ -49,6 +59,11 @@ constexpr auto kTimeout = std::chrono::seconds(120);
     argv.push_back(argument.data());
   }
   argv.push_back(nullptr);
+  // The run ends with the runner, however the runner ends (set last: a change of user
+  // clears it).
+  if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != runner) {
+    ::_exit(126);
+  }
   ::execv(program.c_str(), argv.data());
   ::_exit(127);
 }
@@ -64,10 +79,11 @@ ProcessResult runProcess(const std::filesystem::path& executable,
     result.failure = "pipe failed";
     return result;
   }
+  const pid_t runner = ::getpid();
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(pipeFds[0]);
-    execChild(executable, arguments, directory, limits, pipeFds[1]);
+    execChild(executable, arguments, directory, limits, pipeFds[1], runner);
   }
   ::close(pipeFds[1]);
   if (child < 0) {
@@ -96,6 +112,11 @@ ProcessResult runProcess(const std::filesystem::path& executable,
     const ssize_t got = ::read(pipeFds[0], buffer, sizeof buffer);
     if (got > 0) {
       result.stdoutBytes.append(buffer, static_cast<std::size_t>(got));
+      if (result.stdoutBytes.size() > kLargestConsoleText) {
+        ::kill(child, SIGKILL);
+        result.failure = "printed more than " + std::to_string(kLargestConsoleText) + " bytes";
+        break;
+      }
     } else if (got == 0 || errno != EINTR) {
       break;
     }

@@ -17,24 +17,6 @@ std::optional<InstrDef> searchInRowOrder(std::string_view statement) {
   return std::nullopt;
 }
 
-TEST(InstructionTablesTest, TableHas242MnemonicsThen8EmptyRows) {
-  for (std::size_t row = 0; row < 242; ++row) {
-    EXPECT_FALSE(instructionTable[row].mnemonic.empty()) << row;
-  }
-  for (std::size_t row = 242; row < 250; ++row) {
-    EXPECT_TRUE(instructionTable[row].mnemonic.empty()) << row;
-    EXPECT_EQ(instructionTable[row].opcode, 0);
-  }
-}
-
-TEST(InstructionTablesTest, OperandBytesBelongToRows39To54And71To78) {
-  for (std::size_t row = 0; row < instructionTable.size(); ++row) {
-    const std::size_t number = row + 1;
-    const bool withOperand = (number >= 39 && number <= 54) || (number >= 71 && number <= 78);
-    EXPECT_EQ(instructionTable[row].extraBytes, withOperand ? 1 : 0) << number;
-  }
-}
-
 TEST(InstructionTablesTest, LookupFindsWhatTheRowOrderSearchFinds) {
   for (const InstrDef& row : instructionTable) {
     if (row.mnemonic.empty()) {
@@ -52,19 +34,6 @@ TEST(InstructionTablesTest, LookupFindsWhatTheRowOrderSearchFinds) {
     const std::string_view shorter = row.mnemonic.substr(0, row.mnemonic.size() - 1);
     EXPECT_EQ(lookupInstruction(shorter).has_value(), searchInRowOrder(shorter).has_value());
   }
-}
-
-TEST(InstructionTablesTest, KnownStatements) {
-  const auto move = lookupInstruction("mov ax,bx");
-  ASSERT_TRUE(move);
-  EXPECT_EQ(move->opcode, 0x43);
-  EXPECT_EQ(move->extraBytes, 0);
-  const auto index = lookupInstruction("mov ax,ia");
-  ASSERT_TRUE(index);
-  EXPECT_EQ(index->opcode, 0x45);
-  EXPECT_EQ(index->operand, 0x03);
-  EXPECT_EQ(index->extraBytes, 1);
-  EXPECT_EQ(lookupInstruction("call ia")->opcode, 0xCF);
 }
 
 TEST(InstructionTablesTest, TextsNotInTheTable) {

@@ -50,6 +50,13 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"Int32Min", "-2147483648", 0x0000, false},
         NumberCase{"PastInt32MaxSaturates", "2147483648", 0xFFFF, true},
         NumberCase{"PastInt32MinSaturates", "-2147483649", 0x0000, true},
+        // One digit more than the range holds, -2^31 times ten, must not read as -2^31.
+        NumberCase{"PastInt32MinByADigitSaturates", "-21474836480", 0x0000, true},
+        NumberCase{"NegativeFiftyDigitsSaturate", "-" + std::string(50, '9'), 0x0000, true},
+        // "0x" is a prefix in base 16 only: elsewhere the 0 is the number, the x left over.
+        NumberCase{"ZeroXInDecimalIsNoPrefix", "0x10", 0x0000, true},
+        NumberCase{"ZeroXInOctalIsNoPrefix", "0x7o", 0x0000, true},
+        NumberCase{"ZeroXInBase2IsNoPrefix", "0x1n", 0x0000, true},
         NumberCase{"FiftyDigits", std::string(50, '9'), 0xFFFF, true},
         NumberCase{"FiftyHexDigits", std::string(50, 'f') + "h", 0xFFFF, true},
         NumberCase{"NonAsciiByte", "1\x80", 0x0001, true},

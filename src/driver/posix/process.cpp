@@ -65,6 +65,11 @@ std::string consoleName(std::string_view name) {
   return std::string(name);
 }
 
+bool writeUtf8Text(ConsoleStream stream, std::string_view text) {
+  std::FILE* const file = stream == ConsoleStream::error ? stderr : stdout;
+  return std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
+}
+
 std::string userLanguage() {
   for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
     const char* value = std::getenv(variable);

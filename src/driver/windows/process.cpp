@@ -2,10 +2,13 @@
 // After windows.h, which it needs.
 #include <shellapi.h>
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <memory>
 #include <new>
+#include <optional>
+#include <string>
 
 #include "driver/platform.h"
 #include "driver/windows/interruption.h"
@@ -93,7 +96,10 @@ void prepareProcess() {
   installInterruptHandler();
 }
 
-bool writeConsole(std::string_view text) {
+namespace {
+
+// The text with the console's line ends.
+std::string withLineEnds(std::string_view text) {
   std::string bytes;
   bytes.reserve(text.size() + text.size() / 8);
   for (const char c : text) {
@@ -103,11 +109,55 @@ bool writeConsole(std::string_view text) {
       bytes += c;
     }
   }
-  const HANDLE console = ::GetStdHandle(STD_OUTPUT_HANDLE);
-  if (console == nullptr || console == INVALID_HANDLE_VALUE) {
+  return bytes;
+}
+
+// Writes the bytes whole to the standard handle; without a handle, only nothing is written.
+bool writeBytes(DWORD standardHandle, std::string_view bytes) {
+  const HANDLE handle = ::GetStdHandle(standardHandle);
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
     return bytes.empty();
   }
-  return writeWhole(console, bytes);
+  return writeWhole(handle, bytes);
+}
+
+// Writes wide text whole to a console, in pieces that never part a surrogate pair.
+bool writeWide(HANDLE console, std::wstring_view text) {
+  while (!text.empty()) {
+    constexpr std::size_t kLargestWrite = 8192;
+    std::size_t piece = std::min(text.size(), kLargestWrite);
+    if (piece < text.size() && text[piece - 1] >= 0xD800 && text[piece - 1] <= 0xDBFF) {
+      --piece;
+    }
+    DWORD written = 0;
+    if (::WriteConsoleW(console, text.data(), static_cast<DWORD>(piece), &written, nullptr) == 0 ||
+        written == 0) {
+      return false;
+    }
+    text.remove_prefix(std::min<std::size_t>(written, text.size()));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool writeConsole(std::string_view text) {
+  return writeBytes(STD_OUTPUT_HANDLE, withLineEnds(text));
+}
+
+bool writeUtf8Text(ConsoleStream stream, std::string_view text) {
+  const DWORD standardHandle =
+      stream == ConsoleStream::error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE;
+  const std::string bytes = withLineEnds(text);
+  const HANDLE handle = ::GetStdHandle(standardHandle);
+  DWORD mode = 0;
+  if (handle != nullptr && handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode)) {
+    // A console shows wide text as it is, whatever its code page.
+    if (const std::optional<std::wstring> wide = wideFromUtf8(bytes)) {
+      return writeWide(handle, *wide);
+    }
+  }
+  return writeBytes(standardHandle, bytes);
 }
 
 std::string consoleName(std::string_view name) {
