@@ -1,7 +1,9 @@
 #include "driver/lsp/hover.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/fill_in.h"
@@ -20,6 +22,23 @@ namespace {
 // Values shown of a data line before the rest is only counted.
 constexpr std::size_t kShownValues = 16;
 
+// A name of the source as a Markdown code span: fenced by one backtick more than its longest
+// run of backticks, so that nothing in it (emphasis, links, HTML) is read as markup.
+std::string codeSpan(std::string_view name) {
+  std::size_t longest = 0;
+  std::size_t run = 0;
+  for (const char c : name) {
+    run = c == '`' ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  const std::string fence(longest + 1, '`');
+  // A span whose text begins or ends with a backtick needs a blank inside the fence, which
+  // Markdown then takes away again.
+  const bool padded = !name.empty() && (name.front() == '`' || name.back() == '`');
+  const std::string_view blank = padded ? " " : "";
+  return fence + std::string(blank) + std::string(name) + std::string(blank) + fence;
+}
+
 std::string section(bool isData, check_texts::Language language) {
   return std::string(isData ? lsp_texts::text(lsp_texts::Text::dataSection, language)
                             : lsp_texts::text(lsp_texts::Text::codeSection, language));
@@ -27,9 +46,9 @@ std::string section(bool isData, check_texts::Language language) {
 
 std::string labelPart(const LabelDetail& label, check_texts::Language language) {
   const LabelDefinition& winning = winningOf(label);
-  std::string text = fillIn(
-      lsp_texts::text(lsp_texts::Text::hoverLabel, language),
-      {utf8FromCp866(label.name), section(winning.isData, language), hexAddress(winning.address)});
+  std::string text = fillIn(lsp_texts::text(lsp_texts::Text::hoverLabel, language),
+                            {codeSpan(utf8FromCp866(label.name)), section(winning.isData, language),
+                             hexAddress(winning.address)});
   text += "\n\n";
   for (std::size_t index = 0; index < label.definitions.size(); ++index) {
     const LabelDefinition& definition = label.definitions[index];
@@ -117,7 +136,7 @@ std::string landing(const Analysis& analysis, const JumpDetail& jump) {
 }
 
 std::string jumpPart(const Analysis& analysis, const JumpDetail& jump) {
-  const std::string target = utf8FromCp866(jump.target);
+  const std::string target = codeSpan(utf8FromCp866(jump.target));
   if (!jump.resolved) {
     return fillIn(lsp_texts::text(lsp_texts::Text::hoverJumpMissing, analysis.language),
                   {target, errorText(ErrorCode::missingLabel, analysis.language)});

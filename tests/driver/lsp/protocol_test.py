@@ -154,6 +154,23 @@ class RequestTest(unittest.TestCase):
     def test_hover_on_a_missing_label(self):
         self.assertIn("the label is defined nowhere", self.hover(7, 14))
 
+    def test_names_are_shown_as_code_whatever_they_hold(self):
+        # A name is the source's text: markup in it (here HTML and backticks) stays inside
+        # its code span, fenced by one backtick more than its longest run of them.
+        connection = Connection()
+        connection.open("!codeseg\n"
+                        "a`<b>x</b>: ret\n"
+                        "jmp a`<b>x</b>\n"
+                        "y``: ret\n"
+                        "jmp y``\n")
+        def hover(line, character):
+            result = connection.ask("textDocument/hover", position=position(line, character))
+            return result["result"]["contents"]["value"]
+        self.assertIn("jump to ``a`<b>x</b>``: target address 0000h", hover(2, 6))
+        self.assertIn("label ``a`<b>x</b>`` in the code section", hover(1, 1))
+        self.assertIn("jump to ``` y`` ```: target address 0003h", hover(4, 5))  # ret 1 + jmp 2
+        self.assertEqual(connection.finish(), 0)
+
     def test_definition_goes_to_the_label(self):
         result = self.connection.ask("textDocument/definition", position=position(6, 14))
         self.assertEqual(result["result"], {"uri": URI, "range": span(5, 0, 4)})
