@@ -64,15 +64,28 @@ std::vector<std::string> registers() {
   return {names.begin(), names.end()};
 }
 
-std::string statementList() {
-  std::string text;
+std::vector<Statement> statements() {
+  std::vector<Statement> list;
   for (const InstrDef& instruction : instructionTable) {
-    if (!instruction.mnemonic.empty()) {
-      text.append(instruction.mnemonic).push_back('\n');
+    if (instruction.mnemonic.empty()) {
+      continue;
     }
+    Statement statement{instruction.mnemonic, {instruction.opcode}, false};
+    if (instruction.extraBytes != 0) {
+      statement.bytes.push_back(instruction.operand);
+    }
+    list.push_back(std::move(statement));
   }
   for (const JumpDef& jump : jumpTable) {
-    text.append(jump.mnemonic).push_back('\n');
+    list.push_back({jump.mnemonic, {jump.opcode}, true});
+  }
+  return list;
+}
+
+std::string statementList() {
+  std::string text;
+  for (const Statement& statement : statements()) {
+    text.append(statement.text).push_back('\n');
   }
   return text;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,8 +30,19 @@ std::vector<std::string_view> jumpMnemonics();
 // alphabetical order.
 std::vector<std::string> registers();
 
-// The statements kelm knows, one a line: every instruction's complete text in table order,
-// then every jump as its mnemonic followed by its blank.
+// One statement kelm knows: an instruction's complete text with its bytes (the opcode and,
+// of a statement with an operand, the operand), or a jump's mnemonic with its blank and its
+// opcode (the displacement byte follows from the label).
+struct Statement {
+  std::string_view text;
+  std::vector<std::uint8_t> bytes;
+  bool jump = false;
+};
+
+// The statements kelm knows: every instruction in table order, then every jump.
+std::vector<Statement> statements();
+
+// The same statements' texts, one a line.
 std::string statementList();
 
 }  // namespace kelm

@@ -10,7 +10,6 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
-#include <initializer_list>
 #include <iterator>
 #include <limits>
 #include <new>
@@ -27,7 +26,7 @@
 #include "driver/hints.h"
 #include "driver/run.h"
 #include "driver/warnings.h"
-#include "translate/instruction_tables.h"
+#include "translate/instruction_views.h"
 
 namespace kelm::web {
 
@@ -344,34 +343,21 @@ val errorTexts() {
   return texts;
 }
 
-// The statements kelm knows, in the order of its tables: every instruction's complete text
-// with its bytes, then every jump's mnemonic (with its blank) and opcode: {text, bytes, jump}.
-// The page colours its mnemonics and registers and shows its help from these.
+// The statements kelm knows, in the order of its tables (translate/instruction_views.h), as
+// {text, bytes, jump}. The page colours its mnemonics and registers and shows its help from
+// these.
 val statements() {
   val rows = val::array();
-  const auto add = [&](std::string_view text, std::initializer_list<int> bytes, bool jump) {
+  for (const Statement& statement : kelm::statements()) {
     val row = val::object();
-    row.set("text", std::string(text));
-    val list = val::array();
-    for (const int byte : bytes) {
-      list.call<void>("push", byte);
+    row.set("text", std::string(statement.text));
+    val bytes = val::array();
+    for (const std::uint8_t byte : statement.bytes) {
+      bytes.call<void>("push", static_cast<int>(byte));
     }
-    row.set("bytes", list);
-    row.set("jump", jump);
+    row.set("bytes", bytes);
+    row.set("jump", statement.jump);
     rows.call<void>("push", row);
-  };
-  for (const InstrDef& instruction : instructionTable) {
-    if (instruction.mnemonic.empty()) {
-      continue;
-    }
-    if (instruction.extraBytes == 0) {
-      add(instruction.mnemonic, {instruction.opcode}, false);
-    } else {
-      add(instruction.mnemonic, {instruction.opcode, instruction.operand}, false);
-    }
-  }
-  for (const JumpDef& jump : jumpTable) {
-    add(jump.mnemonic, {jump.opcode}, true);
   }
   return rows;
 }
