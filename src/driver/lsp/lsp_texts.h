@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "driver/bilingual_text.h"
 #include "driver/check_texts.h"
 
 // Every text of kelm-lsp, in UTF-8, in English and in Russian, in the language of the
@@ -79,11 +80,7 @@ enum class Text : std::size_t {
   count
 };
 
-struct Entry {
-  Text id;
-  std::string_view english;
-  std::string_view russian;
-};
+using Entry = BilingualText<Text>;
 
 // clang-format off
 inline constexpr std::array<Entry, static_cast<std::size_t>(Text::count)> table{{
@@ -245,19 +242,11 @@ inline constexpr std::array<Entry, static_cast<std::size_t>(Text::count)> table{
 }};
 // clang-format on
 
-constexpr bool inOrder() {
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    if (static_cast<std::size_t>(table[i].id) != i) {
-      return false;
-    }
-  }
-  return true;
-}
-static_assert(inOrder(), "the table lists every text once, in the order of Text");
+static_assert(listsEveryTextInOrder(table),
+              "the table lists every text once, in the order of Text");
 
 constexpr std::string_view text(Text id, Language language) {
-  const Entry& entry = table[static_cast<std::size_t>(id)];
-  return language == Language::russian ? entry.russian : entry.english;
+  return textOf(table, id, language == Language::russian);
 }
 
 }  // namespace kelm::lsp_texts
