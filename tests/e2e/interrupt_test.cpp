@@ -58,7 +58,8 @@ TEST(InterruptTest, CtrlCWhileAnOutputIsWrittenLeavesThePreviousOneAndEndsAsInte
   const std::string side = ::ptsname(terminal);
   const pid_t child = ::fork();
   if (child == 0) {
-    // A session of its own, with the terminal as its controlling terminal and console.
+    // Apart from the runner (setsid), with the terminal as its controlling terminal and
+    // console.
     const int own = ::setsid() < 0 ? -1 : ::open(side.c_str(), O_RDWR);
     if (own < 0 || ::dup2(own, STDIN_FILENO) < 0 || ::dup2(own, STDOUT_FILENO) < 0 ||
         ::dup2(own, STDERR_FILENO) < 0 || ::chdir(work.path().c_str()) != 0) {

@@ -47,7 +47,7 @@ class GuardedWorkArea {
     }
     const pid_t child = ::fork();
     if (child == 0) {
-      // The guard is the child's child, in a session of its own: no descendant of the
+      // The guard is the child's child, set apart by setsid(): no descendant of the
       // runner, which ctest ends with all of its descendants.
       ::close(pipeFds[1]);
       ::setsid();
