@@ -21,7 +21,7 @@
 #include "core/asm_state.h"
 #include "core/error_code.h"
 #include "core/texts.h"
-#include "driver/assembly.h"
+#include "assembly/assembly.h"
 #include "invariant.h"
 #include "output/binary_writer.h"
 #include "output/error_report_writer.h"

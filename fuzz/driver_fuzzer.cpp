@@ -37,9 +37,9 @@
 #include <system_error>
 #include <vector>
 
-#include "driver/assembly.h"
-#include "driver/command_line.h"
-#include "driver/run.h"
+#include "assembly/assembly.h"
+#include "run/command_line.h"
+#include "run/run.h"
 #include "invariant.h"
 #include "output/listing_writer.h"
 #include "output/output_buffer.h"

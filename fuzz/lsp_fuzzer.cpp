@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include "driver/lsp/framing.h"
-#include "driver/lsp/json_rpc.h"
-#include "driver/lsp/server.h"
+#include "lsp/protocol/framing.h"
+#include "lsp/protocol/json_rpc.h"
+#include "lsp/server.h"
 #include "invariant.h"
 
 namespace kelm::fuzz {

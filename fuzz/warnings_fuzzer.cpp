@@ -14,10 +14,10 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/assembly.h"
-#include "driver/hints.h"
-#include "driver/source_lines.h"
-#include "driver/warnings.h"
+#include "assembly/assembly.h"
+#include "diagnostics/error_diagnostics.h"
+#include "assembly/source_lines.h"
+#include "diagnostics/warnings.h"
 #include "invariant.h"
 #include "source/source_reader.h"
 

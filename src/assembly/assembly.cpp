@@ -1,13 +1,13 @@
-#include "driver/assembly.h"
+#include "assembly/assembly.h"
 
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
-#include "driver/command_line.h"
-#include "driver/error_columns.h"
-#include "driver/source_lines.h"
+#include "run/command_line.h"
+#include "assembly/error_columns.h"
+#include "assembly/source_lines.h"
 #include "output/binary_writer.h"
 #include "output/error_report_writer.h"
 #include "output/output_buffer.h"

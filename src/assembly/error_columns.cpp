@@ -1,10 +1,10 @@
-#include "driver/error_columns.h"
+#include "assembly/error_columns.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "driver/assembly.h"
-#include "driver/source_lines.h"
+#include "assembly/assembly.h"
+#include "assembly/source_lines.h"
 #include "translate/parse_number.h"
 
 namespace kelm {

@@ -1,4 +1,4 @@
-#include "driver/source_lines.h"
+#include "assembly/source_lines.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/assembly.h"
+#include "assembly/assembly.h"
 
 namespace kelm {
 

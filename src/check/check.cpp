@@ -1,4 +1,4 @@
-#include "driver/check.h"
+#include "check/check.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,18 +13,18 @@
 #include "core/fill_in.h"
 #include "core/texts.h"
 #include "core/utf8_from_cp866.h"
-#include "driver/assembly.h"
-#include "driver/check_options.h"
-#include "driver/check_report.h"
-#include "driver/check_texts.h"
-#include "driver/command_line.h"
-#include "driver/hints.h"
-#include "driver/platform.h"
-#include "driver/program.h"
-#include "driver/run.h"
-#include "driver/source_check.h"
-#include "driver/source_lines.h"
-#include "driver/warnings.h"
+#include "assembly/assembly.h"
+#include "check/check_options.h"
+#include "check/check_report.h"
+#include "check/check_texts.h"
+#include "run/command_line.h"
+#include "diagnostics/error_diagnostics.h"
+#include "platform/platform.h"
+#include "kelm/program.h"
+#include "run/run.h"
+#include "diagnostics/diagnostic.h"
+#include "assembly/source_lines.h"
+#include "diagnostics/warnings.h"
 
 namespace kelm {
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "driver/check_texts.h"
+#include "check/check_texts.h"
 #include "output/listing_writer.h"
 
 namespace kelm {

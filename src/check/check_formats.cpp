@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "driver/check_report.h"
+#include "check/check_report.h"
 
 namespace kelm {
 

@@ -1,4 +1,4 @@
-#include "driver/check_options.h"
+#include "check/check_options.h"
 
 namespace kelm {
 

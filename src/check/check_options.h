@@ -8,8 +8,8 @@
 #include <variant>
 #include <vector>
 
-#include "driver/check_texts.h"
-#include "driver/warnings.h"
+#include "check/check_texts.h"
+#include "diagnostics/warnings.h"
 
 namespace kelm {
 

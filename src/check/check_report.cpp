@@ -1,4 +1,4 @@
-#include "driver/check_report.h"
+#include "check/check_report.h"
 
 #include <algorithm>
 

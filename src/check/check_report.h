@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/assembly.h"
-#include "driver/check_options.h"
-#include "driver/check_texts.h"
-#include "driver/source_lines.h"
-#include "driver/warnings.h"
+#include "assembly/assembly.h"
+#include "check/check_options.h"
+#include "check/check_texts.h"
+#include "assembly/source_lines.h"
+#include "diagnostics/warnings.h"
 
 namespace kelm {
 

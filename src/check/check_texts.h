@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "core/error_code.h"
-#include "driver/bilingual_text.h"
+#include "diagnostics/bilingual_text.h"
 
 // Every text of kelm-check and of the tools that share its warnings, in UTF-8, in English
 // and in Russian: its own messages, the meanings of kelm's messages, the warnings and the

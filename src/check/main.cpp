@@ -1,4 +1,4 @@
-#include "driver/check.h"
+#include "check/check.h"
 
 int main(int argc, char** argv) {
   return kelm::runCheckProgram(argc, argv);

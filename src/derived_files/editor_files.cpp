@@ -1,4 +1,4 @@
-#include "translate/derived_files/editor_files.h"
+#include "derived_files/editor_files.h"
 
 #include <sstream>
 #include <string>

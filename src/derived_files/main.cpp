@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "translate/derived_files/editor_files.h"
-#include "translate/derived_files/readme_table.h"
+#include "derived_files/editor_files.h"
+#include "derived_files/readme_table.h"
 #include "translate/instruction_views.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "translate/derived_files/readme_table.h"
+#include "derived_files/readme_table.h"
 
 #include <map>
 #include <set>

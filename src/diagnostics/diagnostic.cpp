@@ -1,10 +1,10 @@
-#include "driver/source_check.h"
+#include "diagnostics/diagnostic.h"
 
 #include <algorithm>
 #include <iterator>
 #include <utility>
 
-#include "driver/source_lines.h"
+#include "assembly/source_lines.h"
 
 namespace kelm {
 

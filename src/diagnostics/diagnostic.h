@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "driver/assembly.h"
-#include "driver/warnings.h"
+#include "assembly/assembly.h"
+#include "diagnostics/warnings.h"
 
 namespace kelm {
 

@@ -1,10 +1,10 @@
-#include "driver/diagnostic_texts.h"
+#include "diagnostics/diagnostic_texts.h"
 
 #include <vector>
 
 #include "core/fill_in.h"
 #include "core/utf8_from_cp866.h"
-#include "driver/source_lines.h"
+#include "assembly/source_lines.h"
 
 namespace kelm {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "driver/assembly.h"
-#include "driver/check_texts.h"
-#include "driver/warnings.h"
+#include "assembly/assembly.h"
+#include "check/check_texts.h"
+#include "diagnostics/warnings.h"
 
 namespace kelm {
 

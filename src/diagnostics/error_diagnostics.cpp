@@ -1,4 +1,4 @@
-#include "driver/hints.h"
+#include "diagnostics/error_diagnostics.h"
 
 #include <algorithm>
 #include <map>
@@ -6,8 +6,8 @@
 
 #include "core/fill_in.h"
 #include "core/utf8_from_cp866.h"
-#include "driver/diagnostic_texts.h"
-#include "driver/source_lines.h"
+#include "diagnostics/diagnostic_texts.h"
+#include "assembly/source_lines.h"
 #include "translate/instruction_tables.h"
 #include "translate/parse_number.h"
 

@@ -3,9 +3,9 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/assembly.h"
-#include "driver/check_texts.h"
-#include "driver/warnings.h"
+#include "assembly/assembly.h"
+#include "check/check_texts.h"
+#include "diagnostics/warnings.h"
 
 namespace kelm {
 

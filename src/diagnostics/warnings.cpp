@@ -1,4 +1,4 @@
-#include "driver/warnings.h"
+#include "diagnostics/warnings.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/fill_in.h"
-#include "driver/diagnostic_texts.h"
-#include "driver/source_lines.h"
+#include "diagnostics/diagnostic_texts.h"
+#include "assembly/source_lines.h"
 #include "translate/instruction_tables.h"
 #include "translate/parse_number.h"
 

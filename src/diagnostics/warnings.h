@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/error_code.h"
-#include "driver/assembly.h"
-#include "driver/check_texts.h"
+#include "assembly/assembly.h"
+#include "check/check_texts.h"
 
 namespace kelm {
 

@@ -1,4 +1,4 @@
-#include "driver/program.h"
+#include "kelm/program.h"
 
 int main(int argc, char** argv) {
   return kelm::runProgram(argc, argv);

@@ -1,4 +1,4 @@
-#include "driver/program.h"
+#include "kelm/program.h"
 
 #include <algorithm>
 #include <array>
@@ -11,9 +11,9 @@
 
 #include "core/texts.h"
 #include "core/utf8_from_cp866.h"
-#include "driver/check_texts.h"
-#include "driver/platform.h"
-#include "driver/run.h"
+#include "check/check_texts.h"
+#include "platform/platform.h"
+#include "run/run.h"
 
 namespace kelm {
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "driver/check_texts.h"
+#include "check/check_texts.h"
 
 namespace kelm {
 

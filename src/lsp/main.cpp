@@ -1,4 +1,4 @@
-#include "driver/lsp/serve.h"
+#include "lsp/program.h"
 
 int main(int argc, char** argv) {
   return kelm::lsp::runLspProgram(argc, argv);

@@ -1,14 +1,14 @@
-#include "driver/lsp/serve.h"
+#include "lsp/program.h"
 
 #include <cstdio>
 #include <new>
 #include <string>
 #include <vector>
 
-#include "driver/lsp/framing.h"
-#include "driver/lsp/lsp_texts.h"
-#include "driver/lsp/server.h"
-#include "driver/platform.h"
+#include "lsp/protocol/framing.h"
+#include "lsp/features/lsp_texts.h"
+#include "lsp/server.h"
+#include "platform/platform.h"
 
 namespace kelm::lsp {
 

@@ -1,20 +1,20 @@
-#include "driver/lsp/server.h"
+#include "lsp/server.h"
 
 #include <new>
 #include <utility>
 #include <variant>
 
 #include "core/fill_in.h"
-#include "driver/lsp/code_actions.h"
-#include "driver/lsp/completion.h"
-#include "driver/lsp/diagnostics.h"
-#include "driver/lsp/document_symbols.h"
-#include "driver/lsp/hover.h"
-#include "driver/lsp/inlay_hints.h"
-#include "driver/lsp/lsp_texts.h"
-#include "driver/lsp/navigation.h"
-#include "driver/lsp/position_json.h"
-#include "driver/lsp/rename.h"
+#include "lsp/features/code_actions.h"
+#include "lsp/features/completion.h"
+#include "lsp/features/diagnostics.h"
+#include "lsp/features/document_symbols.h"
+#include "lsp/features/hover.h"
+#include "lsp/features/inlay_hints.h"
+#include "lsp/features/lsp_texts.h"
+#include "lsp/features/navigation.h"
+#include "lsp/protocol/position_json.h"
+#include "lsp/features/rename.h"
 
 namespace kelm::lsp {
 

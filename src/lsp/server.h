@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "driver/check_texts.h"
-#include "driver/lsp/analysis.h"
-#include "driver/lsp/document.h"
-#include "driver/lsp/framing.h"
-#include "driver/lsp/json_rpc.h"
+#include "check/check_texts.h"
+#include "lsp/features/analysis.h"
+#include "lsp/protocol/document.h"
+#include "lsp/protocol/framing.h"
+#include "lsp/protocol/json_rpc.h"
 
 namespace kelm::lsp {
 

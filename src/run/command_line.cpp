@@ -1,6 +1,6 @@
-#include "driver/command_line.h"
+#include "run/command_line.h"
 
-#include "driver/platform.h"
+#include "platform/platform.h"
 
 namespace kelm {
 

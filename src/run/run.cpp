@@ -1,4 +1,4 @@
-#include "driver/run.h"
+#include "run/run.h"
 
 #include <memory>
 #include <new>
@@ -8,8 +8,8 @@
 
 #include "core/fill_in.h"
 #include "core/texts.h"
-#include "driver/output_file.h"
-#include "driver/platform.h"
+#include "run/write_output_file.h"
+#include "platform/platform.h"
 
 namespace kelm {
 

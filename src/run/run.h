@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/assembly.h"
-#include "driver/command_line.h"
+#include "assembly/assembly.h"
+#include "run/command_line.h"
 #include "output/listing_writer.h"
 
 namespace kelm {

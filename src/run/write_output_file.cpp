@@ -1,4 +1,4 @@
-#include "driver/output_file.h"
+#include "run/write_output_file.h"
 
 namespace kelm {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/platform.h"
+#include "platform/platform.h"
 #include "output/output_buffer.h"
 
 namespace kelm {

@@ -1,4 +1,4 @@
-#include "driver/assembly.h"
+#include "assembly/assembly.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "driver/error_columns.h"
+#include "assembly/error_columns.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/assembly.h"
-#include "driver/source_lines.h"
+#include "assembly/assembly.h"
+#include "assembly/source_lines.h"
 #include "source/normalise_line.h"
 #include "source/source_reader.h"
 

@@ -1,4 +1,4 @@
-#include "driver/check.h"
+#include "check/check.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "core/cp866_text.h"
-#include "driver/check_report.h"
-#include "driver/check_texts.h"
+#include "check/check_report.h"
+#include "check/check_texts.h"
 #include "support/temp_directory.h"
 
 namespace kelm {

@@ -1,4 +1,4 @@
-#include "driver/check_texts.h"
+#include "check/check_texts.h"
 
 #include <gtest/gtest.h>
 

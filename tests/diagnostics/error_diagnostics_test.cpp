@@ -1,4 +1,4 @@
-#include "driver/hints.h"
+#include "diagnostics/error_diagnostics.h"
 
 #include <gtest/gtest.h>
 

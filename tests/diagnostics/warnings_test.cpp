@@ -1,4 +1,4 @@
-#include "driver/warnings.h"
+#include "diagnostics/warnings.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/assembly.h"
+#include "assembly/assembly.h"
 
 namespace kelm {
 namespace {

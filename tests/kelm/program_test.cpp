@@ -4,7 +4,7 @@
 // test program are replaced by ones that fail on request; once one has failed, every
 // later one fails too, as when memory has run out.
 
-#include "driver/program.h"
+#include "kelm/program.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@
 #include <string>
 
 #include "core/texts.h"
-#include "driver/check.h"
+#include "check/check.h"
 #include "support/temp_directory.h"
 
 namespace {

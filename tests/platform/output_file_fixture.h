@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/output_file.h"
-#include "driver/platform.h"
+#include "run/write_output_file.h"
+#include "platform/platform.h"
 #include "support/temp_directory.h"
 
 namespace kelm::test {

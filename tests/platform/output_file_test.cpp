@@ -3,7 +3,7 @@
 // file stays whole until the new one is finished. What only one platform has is beside it:
 // posix/output_file_extras_test.cpp, windows/output_file_test.cpp.
 
-#include "driver/output_file.h"
+#include "run/write_output_file.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/output_file_fixture.h"
-#include "driver/platform.h"
+#include "platform/output_file_fixture.h"
+#include "platform/platform.h"
 #include "support/temp_directory.h"
 
 namespace kelm {

@@ -1,4 +1,4 @@
-#include "driver/run.h"
+#include "run/run.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 #include "core/cp866_text.h"
 #include "core/fill_in.h"
 #include "core/texts.h"
-#include "driver/command_line.h"
+#include "run/command_line.h"
 #include "support/outputs.h"
 #include "support/temp_directory.h"
 

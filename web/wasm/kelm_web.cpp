@@ -20,12 +20,12 @@
 #include <vector>
 
 #include "core/utf8_from_cp866.h"
-#include "driver/assembly.h"
-#include "driver/check_texts.h"
-#include "driver/command_line.h"
-#include "driver/hints.h"
-#include "driver/run.h"
-#include "driver/warnings.h"
+#include "assembly/assembly.h"
+#include "check/check_texts.h"
+#include "run/command_line.h"
+#include "diagnostics/error_diagnostics.h"
+#include "run/run.h"
+#include "diagnostics/warnings.h"
 #include "translate/instruction_views.h"
 
 namespace kelm::web {

@@ -1,13 +1,13 @@
-#include "driver/lsp/analysis.h"
+#include "lsp/features/analysis.h"
 
 #include <algorithm>
 #include <iterator>
 #include <numeric>
 
-#include "driver/diagnostic_texts.h"
-#include "driver/hints.h"
-#include "driver/source_check.h"
-#include "driver/source_lines.h"
+#include "diagnostics/diagnostic_texts.h"
+#include "diagnostics/error_diagnostics.h"
+#include "diagnostics/diagnostic.h"
+#include "assembly/source_lines.h"
 
 namespace kelm::lsp {
 

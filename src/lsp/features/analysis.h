@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "core/cp866_from_utf8.h"
-#include "driver/assembly.h"
-#include "driver/check_texts.h"
-#include "driver/warnings.h"
+#include "assembly/assembly.h"
+#include "check/check_texts.h"
+#include "diagnostics/warnings.h"
 
 namespace kelm::lsp {
 

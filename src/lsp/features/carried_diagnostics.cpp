@@ -1,4 +1,4 @@
-#include "driver/lsp/carried_diagnostics.h"
+#include "lsp/features/carried_diagnostics.h"
 
 #include <string>
 

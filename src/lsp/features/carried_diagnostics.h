@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "driver/lsp/json_rpc.h"
+#include "lsp/protocol/json_rpc.h"
 
 namespace kelm::lsp {
 

@@ -1,13 +1,13 @@
-#include "driver/lsp/code_actions.h"
+#include "lsp/features/code_actions.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "core/fill_in.h"
-#include "driver/lsp/lsp_texts.h"
-#include "driver/lsp/position_json.h"
-#include "driver/lsp/source_spans.h"
+#include "lsp/features/lsp_texts.h"
+#include "lsp/protocol/position_json.h"
+#include "lsp/features/source_spans.h"
 
 namespace kelm::lsp {
 

@@ -1,13 +1,13 @@
-#include "driver/lsp/completion.h"
+#include "lsp/features/completion.h"
 
 #include <array>
 #include <string>
 
 #include "core/fill_in.h"
 #include "core/utf8_from_cp866.h"
-#include "driver/lsp/hex_text.h"
-#include "driver/lsp/lsp_texts.h"
-#include "driver/lsp/position_json.h"
+#include "diagnostics/hex_text.h"
+#include "lsp/features/lsp_texts.h"
+#include "lsp/protocol/position_json.h"
 #include "translate/instruction_tables.h"
 
 namespace kelm::lsp {

@@ -1,15 +1,15 @@
-#include "driver/lsp/diagnostics.h"
+#include "lsp/features/diagnostics.h"
 
 #include <cstdio>
 #include <optional>
 
 #include "core/fill_in.h"
 #include "core/utf8_from_cp866.h"
-#include "driver/check_texts.h"
-#include "driver/lsp/label_places.h"
-#include "driver/lsp/lsp_texts.h"
-#include "driver/lsp/position_json.h"
-#include "driver/lsp/source_spans.h"
+#include "check/check_texts.h"
+#include "lsp/features/label_places.h"
+#include "lsp/features/lsp_texts.h"
+#include "lsp/protocol/position_json.h"
+#include "lsp/features/source_spans.h"
 
 namespace kelm::lsp {
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "driver/lsp/analysis.h"
-#include "driver/lsp/json_rpc.h"
-#include "driver/lsp/text_lines.h"
+#include "lsp/features/analysis.h"
+#include "lsp/protocol/json_rpc.h"
+#include "lsp/protocol/text_lines.h"
 
 namespace kelm::lsp {
 

@@ -1,13 +1,13 @@
-#include "driver/lsp/document_symbols.h"
+#include "lsp/features/document_symbols.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "core/utf8_from_cp866.h"
-#include "driver/lsp/hex_text.h"
-#include "driver/lsp/label_places.h"
-#include "driver/lsp/lsp_texts.h"
-#include "driver/lsp/position_json.h"
+#include "diagnostics/hex_text.h"
+#include "lsp/features/label_places.h"
+#include "lsp/features/lsp_texts.h"
+#include "lsp/protocol/position_json.h"
 
 namespace kelm::lsp {
 

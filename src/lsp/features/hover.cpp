@@ -1,4 +1,4 @@
-#include "driver/lsp/hover.h"
+#include "lsp/features/hover.h"
 
 #include <algorithm>
 #include <optional>
@@ -8,11 +8,11 @@
 
 #include "core/fill_in.h"
 #include "core/utf8_from_cp866.h"
-#include "driver/lsp/diagnostics.h"
-#include "driver/lsp/hex_text.h"
-#include "driver/lsp/label_places.h"
-#include "driver/lsp/lsp_texts.h"
-#include "driver/lsp/position_json.h"
+#include "lsp/features/diagnostics.h"
+#include "diagnostics/hex_text.h"
+#include "lsp/features/label_places.h"
+#include "lsp/features/lsp_texts.h"
+#include "lsp/protocol/position_json.h"
 #include "translate/instruction_tables.h"
 
 namespace kelm::lsp {

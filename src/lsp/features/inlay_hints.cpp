@@ -1,11 +1,11 @@
-#include "driver/lsp/inlay_hints.h"
+#include "lsp/features/inlay_hints.h"
 
 #include <algorithm>
 
 #include "core/fill_in.h"
-#include "driver/lsp/hex_text.h"
-#include "driver/lsp/lsp_texts.h"
-#include "driver/lsp/position_json.h"
+#include "diagnostics/hex_text.h"
+#include "lsp/features/lsp_texts.h"
+#include "lsp/protocol/position_json.h"
 
 namespace kelm::lsp {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "driver/lsp/analysis.h"
-#include "driver/lsp/json_rpc.h"
-#include "driver/lsp/text_lines.h"
+#include "lsp/features/analysis.h"
+#include "lsp/protocol/json_rpc.h"
+#include "lsp/protocol/text_lines.h"
 
 namespace kelm::lsp {
 

@@ -1,4 +1,4 @@
-#include "driver/lsp/label_places.h"
+#include "lsp/features/label_places.h"
 
 namespace kelm::lsp {
 

@@ -5,9 +5,9 @@
 #include <optional>
 #include <vector>
 
-#include "driver/lsp/analysis.h"
-#include "driver/lsp/source_spans.h"
-#include "driver/lsp/text_lines.h"
+#include "lsp/features/analysis.h"
+#include "lsp/features/source_spans.h"
+#include "lsp/protocol/text_lines.h"
 
 namespace kelm::lsp {
 

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "driver/bilingual_text.h"
-#include "driver/check_texts.h"
+#include "diagnostics/bilingual_text.h"
+#include "check/check_texts.h"
 
 // Every text of kelm-lsp, in UTF-8, in English and in Russian, in the language of the
 // client's locale or else of the environment. kelm's own messages are those of core/texts.h,

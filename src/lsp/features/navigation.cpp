@@ -1,7 +1,7 @@
-#include "driver/lsp/navigation.h"
+#include "lsp/features/navigation.h"
 
-#include "driver/lsp/label_places.h"
-#include "driver/lsp/position_json.h"
+#include "lsp/features/label_places.h"
+#include "lsp/protocol/position_json.h"
 
 namespace kelm::lsp {
 

@@ -1,14 +1,14 @@
-#include "driver/lsp/rename.h"
+#include "lsp/features/rename.h"
 
 #include <algorithm>
 
 #include "core/cp866_from_utf8.h"
 #include "core/fill_in.h"
 #include "core/utf8_from_cp866.h"
-#include "driver/lsp/label_places.h"
-#include "driver/lsp/lsp_texts.h"
-#include "driver/lsp/position_json.h"
-#include "driver/lsp/source_spans.h"
+#include "lsp/features/label_places.h"
+#include "lsp/features/lsp_texts.h"
+#include "lsp/protocol/position_json.h"
+#include "lsp/features/source_spans.h"
 
 namespace kelm::lsp {
 

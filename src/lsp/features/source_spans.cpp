@@ -1,4 +1,4 @@
-#include "driver/lsp/source_spans.h"
+#include "lsp/features/source_spans.h"
 
 #include "core/cp866_from_utf8.h"
 

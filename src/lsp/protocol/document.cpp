@@ -1,9 +1,9 @@
-#include "driver/lsp/document.h"
+#include "lsp/protocol/document.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "driver/lsp/position_json.h"
+#include "lsp/protocol/position_json.h"
 
 namespace kelm::lsp {
 

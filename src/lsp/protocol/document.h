@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "driver/lsp/carried_diagnostics.h"
-#include "driver/lsp/json_rpc.h"
-#include "driver/lsp/text_lines.h"
+#include "lsp/features/carried_diagnostics.h"
+#include "lsp/protocol/json_rpc.h"
+#include "lsp/protocol/text_lines.h"
 
 namespace kelm::lsp {
 

@@ -1,4 +1,4 @@
-#include "driver/lsp/framing.h"
+#include "lsp/protocol/framing.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "driver/lsp/json_rpc.h"
+#include "lsp/protocol/json_rpc.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "driver/lsp/json_rpc.h"
-#include "driver/lsp/text_lines.h"
+#include "lsp/protocol/json_rpc.h"
+#include "lsp/protocol/text_lines.h"
 
 namespace kelm::lsp {
 

@@ -1,4 +1,4 @@
-#include "driver/lsp/text_lines.h"
+#include "lsp/protocol/text_lines.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "driver/posix/file_descriptor.h"
+#include "platform/posix/file_descriptor.h"
 
 #include <unistd.h>
 

@@ -3,8 +3,8 @@
 
 #include <cerrno>
 
-#include "driver/platform.h"
-#include "driver/posix/held_file.h"
+#include "platform/platform.h"
+#include "platform/posix/held_file.h"
 
 namespace kelm {
 

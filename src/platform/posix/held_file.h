@@ -5,8 +5,8 @@
 #include <memory>
 #include <utility>
 
-#include "driver/platform.h"
-#include "driver/posix/file_descriptor.h"
+#include "platform/platform.h"
+#include "platform/posix/file_descriptor.h"
 
 namespace kelm {
 

@@ -1,4 +1,4 @@
-#include "driver/posix/interruption.h"
+#include "platform/posix/interruption.h"
 
 #include <fcntl.h>
 #include <unistd.h>

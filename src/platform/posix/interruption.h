@@ -1,6 +1,6 @@
 #pragma once
 
-#include "driver/interrupts_held.h"
+#include "platform/interrupts_held.h"
 
 namespace kelm {
 

@@ -1,6 +1,6 @@
 #include <ctime>
 
-#include "driver/platform.h"
+#include "platform/platform.h"
 
 namespace kelm {
 

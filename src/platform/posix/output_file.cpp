@@ -1,4 +1,4 @@
-#include "driver/posix/output_file.h"
+#include "platform/posix/output_file.h"
 
 #include <fcntl.h>
 #include <sys/random.h>
@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/posix/file_descriptor.h"
-#include "driver/posix/held_file.h"
-#include "driver/posix/interruption.h"
+#include "platform/posix/file_descriptor.h"
+#include "platform/posix/held_file.h"
+#include "platform/posix/interruption.h"
 
 namespace kelm {
 

@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "driver/platform.h"
+#include "platform/platform.h"
 
 namespace kelm {
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <exception>
 
-#include "driver/platform.h"
-#include "driver/posix/interruption.h"
+#include "platform/platform.h"
+#include "platform/posix/interruption.h"
 
 namespace kelm {
 

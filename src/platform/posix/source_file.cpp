@@ -4,9 +4,9 @@
 
 #include <cerrno>
 
-#include "driver/platform.h"
-#include "driver/posix/file_descriptor.h"
-#include "driver/posix/held_file.h"
+#include "platform/platform.h"
+#include "platform/posix/file_descriptor.h"
+#include "platform/posix/held_file.h"
 
 namespace kelm {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "driver/platform.h"
+#include "platform/platform.h"
 
 namespace kelm {
 

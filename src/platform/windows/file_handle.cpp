@@ -1,4 +1,4 @@
-#include "driver/windows/file_handle.h"
+#include "platform/windows/file_handle.h"
 
 namespace kelm {
 

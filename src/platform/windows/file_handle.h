@@ -5,7 +5,7 @@
 #include <optional>
 #include <utility>
 
-#include "driver/platform.h"
+#include "platform/platform.h"
 
 namespace kelm {
 

@@ -1,4 +1,4 @@
-#include "driver/windows/interruption.h"
+#include "platform/windows/interruption.h"
 
 namespace kelm {
 

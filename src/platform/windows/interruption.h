@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "driver/interrupts_held.h"
+#include "platform/interrupts_held.h"
 
 namespace kelm {
 

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "driver/platform.h"
+#include "platform/platform.h"
 
 namespace kelm {
 

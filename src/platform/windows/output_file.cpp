@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/platform.h"
-#include "driver/windows/file_handle.h"
-#include "driver/windows/interruption.h"
-#include "driver/windows/wide_text.h"
+#include "platform/platform.h"
+#include "platform/windows/file_handle.h"
+#include "platform/windows/interruption.h"
+#include "platform/windows/wide_text.h"
 
 namespace kelm {
 

@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "driver/platform.h"
-#include "driver/windows/interruption.h"
-#include "driver/windows/wide_text.h"
+#include "platform/platform.h"
+#include "platform/windows/interruption.h"
+#include "platform/windows/wide_text.h"
 
 namespace kelm {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "driver/platform.h"
-#include "driver/windows/file_handle.h"
-#include "driver/windows/wide_text.h"
+#include "platform/platform.h"
+#include "platform/windows/file_handle.h"
+#include "platform/windows/wide_text.h"
 
 namespace kelm {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "driver/platform.h"
+#include "platform/platform.h"
 
 namespace kelm {
 

@@ -1,4 +1,4 @@
-#include "driver/lsp/lsp_texts.h"
+#include "lsp/features/lsp_texts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "driver/lsp/document.h"
+#include "lsp/protocol/document.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 
-#include "driver/lsp/text_lines.h"
+#include "lsp/protocol/text_lines.h"
 
 namespace kelm::lsp {
 namespace {

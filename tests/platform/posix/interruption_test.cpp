@@ -1,4 +1,4 @@
-#include "driver/posix/interruption.h"
+#include "platform/posix/interruption.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/output_file.h"
-#include "driver/platform.h"
-#include "driver/run.h"
+#include "run/write_output_file.h"
+#include "platform/platform.h"
+#include "run/run.h"
 #include "support/outputs.h"
 #include "support/temp_directory.h"
 

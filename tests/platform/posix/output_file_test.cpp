@@ -1,4 +1,4 @@
-#include "driver/posix/output_file.h"
+#include "platform/posix/output_file.h"
 
 #include <fcntl.h>
 #include <grp.h>

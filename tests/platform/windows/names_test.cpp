@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "driver/command_line.h"
-#include "driver/platform.h"
+#include "run/command_line.h"
+#include "platform/platform.h"
 
 namespace kelm {
 namespace {

@@ -2,7 +2,7 @@
 // ../output_file_test.cpp: attributes, access rights, devices, and a process ended by
 // another's hand.
 
-#include "driver/output_file.h"
+#include "run/write_output_file.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/output_file_fixture.h"
-#include "driver/platform.h"
+#include "platform/output_file_fixture.h"
+#include "platform/platform.h"
 #include "support/temp_directory.h"
 
 namespace kelm {

@@ -1,6 +1,6 @@
 // Runs whose outputs are pipes, which Windows has not.
 
-#include "driver/run.h"
+#include "run/run.h"
 
 #include <gtest/gtest.h>
 
