@@ -18,10 +18,10 @@
 #include <string_view>
 #include <vector>
 
+#include "assembly/assembly.h"
 #include "core/asm_state.h"
 #include "core/error_code.h"
 #include "core/texts.h"
-#include "assembly/assembly.h"
 #include "invariant.h"
 #include "output/binary_writer.h"
 #include "output/error_report_writer.h"
@@ -296,7 +296,7 @@ std::vector<std::string_view> rawLines(std::string_view source) {
 void checkDetails(const std::string& source, const std::string& image, const std::string& listing,
                   const std::string& report, bool hasErrors) {
   AssemblyRequest request;
-  request.sourceName = std::string(kListingName);
+  request.listingName = std::string(kListingName);
   request.source = source;
   request.listing = true;
   request.date = test::kListingDate;

@@ -38,11 +38,11 @@
 #include <vector>
 
 #include "assembly/assembly.h"
-#include "run/command_line.h"
-#include "run/run.h"
 #include "invariant.h"
 #include "output/listing_writer.h"
 #include "output/output_buffer.h"
+#include "run/command_line.h"
+#include "run/run.h"
 
 namespace kelm::fuzz {
 namespace {

@@ -12,10 +12,10 @@
 #include <string>
 #include <string_view>
 
+#include "invariant.h"
 #include "lsp/protocol/framing.h"
 #include "lsp/protocol/json_rpc.h"
 #include "lsp/server.h"
-#include "invariant.h"
 
 namespace kelm::fuzz {
 namespace {

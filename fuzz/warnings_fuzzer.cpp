@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "assembly/assembly.h"
-#include "diagnostics/error_diagnostics.h"
 #include "assembly/source_lines.h"
+#include "diagnostics/error_diagnostics.h"
 #include "diagnostics/warnings.h"
 #include "invariant.h"
 #include "source/source_reader.h"
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::check(line.columns.size() == line.text.size(), "every character has its column");
   }
   fuzz::check(reader.atEnd(), "the lines end where the reader's do");
-  for (const auto language : {check_texts::Language::english, check_texts::Language::russian}) {
+  for (const auto language : {Language::english, Language::russian}) {
     fuzz::checkDiagnostics(lines, warningsOf(assembly, source, language));
     fuzz::checkDiagnostics(lines, errorsOf(assembly, source, language));
   }

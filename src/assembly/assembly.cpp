@@ -5,7 +5,6 @@
 #include <unordered_set>
 #include <utility>
 
-#include "run/command_line.h"
 #include "assembly/error_columns.h"
 #include "assembly/source_lines.h"
 #include "output/binary_writer.h"
@@ -208,29 +207,50 @@ std::vector<JumpDetail> AssembledSource::jumps() const {
 
 namespace {
 
+// The stack and section sizes of an assembly, and nothing else.
+Assembly sizesOf(const AsmState& state) {
+  Assembly assembly;
+  assembly.stackSize = state.stackSize;
+  assembly.dataSize = state.dataSize();
+  assembly.codeSize = state.codeSize();
+  return assembly;
+}
+
+}  // namespace
+
+Assembly AssembledSource::details(const SourceLines& lines) const {
+  Assembly assembly = sizesOf(state_);
+  assembly.errors = errors(lines);
+  assembly.lines = this->lines();
+  assembly.labels = labels();
+  assembly.jumps = jumps();
+  return assembly;
+}
+
+namespace {
+
 // `text`: the source's bytes, for the errors' columns; empty without details.
 Assembly assembled(AssembledSource& source, const AssemblyRequest& request, std::string_view text) {
-  Assembly assembly;
+  AssemblyOutputs outputs;
   if (request.listing) {
-    assembly.outputs.listing = renderToString(OutputBuffer::Form::text, [&](OutputBuffer& out) {
-      source.writeListing(outputName(request.sourceName, "lst"), request.date, out);
+    outputs.listing = renderToString(OutputBuffer::Form::text, [&](OutputBuffer& out) {
+      source.writeListing(request.listingName, request.date, out);
     });
   }
-  assembly.outputs.image = renderToString(OutputBuffer::Form::binary,
-                                          [&](OutputBuffer& out) { source.writeImage(out); });
+  outputs.image = renderToString(OutputBuffer::Form::binary,
+                                 [&](OutputBuffer& out) { source.writeImage(out); });
   if (source.errorCount() != 0) {
-    assembly.outputs.report = renderToString(OutputBuffer::Form::text,
-                                             [&](OutputBuffer& out) { source.writeReport(out); });
+    outputs.report = renderToString(OutputBuffer::Form::text,
+                                    [&](OutputBuffer& out) { source.writeReport(out); });
   }
-  assembly.errors = request.details ? source.errors(text) : source.errors();
-  assembly.stackSize = source.state().stackSize;
-  assembly.dataSize = source.state().dataSize();
-  assembly.codeSize = source.state().codeSize();
+  Assembly assembly;
   if (request.details) {
-    assembly.lines = source.lines();
-    assembly.labels = source.labels();
-    assembly.jumps = source.jumps();
+    assembly = source.details(sourceLinesOf(text));
+  } else {
+    assembly = sizesOf(source.state());
+    assembly.errors = source.errors();
   }
+  assembly.outputs = std::move(outputs);
   return assembly;
 }
 

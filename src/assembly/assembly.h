@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "assembly/column_range.h"
 #include "core/asm_state.h"
 #include "core/error_code.h"
 #include "output/listing_writer.h"
@@ -18,9 +19,9 @@ struct SourceLines;
 
 // What a front end asks of one assembly.
 struct AssemblyRequest {
-  // As the user gave it; the listing's title shows the listing's name that kelm forms from it
-  // (prog.asm: prog.lst).
-  std::string sourceName;
+  // The name the listing's title shows: the listing's own, which kelm's run forms from the
+  // source's name (prog.asm: prog.lst).
+  std::string listingName;
   std::string source;    // the source file's bytes, exactly as read
   bool listing = false;  // render the listing
   ListingDate date{};    // the listing's date
@@ -34,14 +35,6 @@ struct AssemblyOutputs {
   std::optional<std::string> listing;  // with a listing asked for
   std::string image;
   std::optional<std::string> report;  // only when there are errors
-};
-
-// A place in a source line: byte offsets [begin, end) into the line's raw bytes, 0-based.
-struct ColumnRange {
-  std::uint32_t begin = 0;
-  std::uint32_t end = 0;
-
-  bool operator==(const ColumnRange&) const = default;
 };
 
 // One of kelm's errors.
@@ -82,6 +75,11 @@ struct LabelDetail {
   std::optional<std::size_t> winning;        // the definition the jumps go to: the newest
   std::vector<std::uint64_t> uses;           // lines of the jumps naming it, source order
 
+  // The definition the jumps go to; the label has at least one definition.
+  const LabelDefinition& winningDefinition() const {
+    return definitions[winning.value_or(definitions.size() - 1)];
+  }
+
   bool operator==(const LabelDetail&) const = default;
 };
 
@@ -96,6 +94,12 @@ struct JumpDetail {
   std::uint16_t targetAddress = 0;
   std::uint16_t displacement = 0;  // targetAddress - address - 2, wrapping; the image holds its
                                    // low byte
+
+  // Whether the displacement fits the signed byte the image keeps of it, -128 to 127.
+  bool inRange() const {
+    const auto distance = static_cast<std::int16_t>(displacement);
+    return distance >= -128 && distance <= 127;
+  }
 
   bool operator==(const JumpDetail&) const = default;
 };
@@ -141,6 +145,11 @@ class AssembledSource {
   std::vector<LineDetail> lines() const;
   std::vector<LabelDetail> labels() const;
   std::vector<JumpDetail> jumps() const;
+
+  // What the editors and kelm-check read of the source besides its outputs: its errors with
+  // their columns in `lines` (sourceLinesOf() of the source), its stack and section sizes, and
+  // the details (lines, labels, jumps). The outputs are left empty.
+  Assembly details(const SourceLines& lines) const;
 
   const AsmState& state() const { return state_; }
 

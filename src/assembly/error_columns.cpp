@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "assembly/assembly.h"
 #include "assembly/source_lines.h"
 #include "translate/parse_number.h"
 

@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <optional>
 
+#include "assembly/column_range.h"
 #include "core/asm_state.h"
 #include "core/error_code.h"
 
 namespace kelm {
 
-struct ColumnRange;
 struct SourceLine;
 
 // Where in its line, as sourceLinesOf() gives it, an error of the passes lies: the line's

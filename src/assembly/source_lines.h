@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "assembly/assembly.h"
+#include "assembly/column_range.h"
 
 namespace kelm {
 

@@ -10,27 +10,26 @@
 #include <variant>
 #include <vector>
 
-#include "core/fill_in.h"
-#include "core/texts.h"
-#include "core/utf8_from_cp866.h"
 #include "assembly/assembly.h"
+#include "assembly/source_lines.h"
 #include "check/check_options.h"
 #include "check/check_report.h"
 #include "check/check_texts.h"
-#include "run/command_line.h"
-#include "diagnostics/error_diagnostics.h"
-#include "platform/platform.h"
-#include "kelm/program.h"
-#include "run/run.h"
+#include "check/out_of_memory_message.h"
+#include "core/fill_in.h"
+#include "core/texts.h"
+#include "core/utf8_from_cp866.h"
 #include "diagnostics/diagnostic.h"
-#include "assembly/source_lines.h"
+#include "diagnostics/error_diagnostics.h"
 #include "diagnostics/warnings.h"
+#include "platform/platform.h"
+#include "run/command_line.h"
+#include "run/run.h"
 
 namespace kelm {
 
 namespace {
 
-using check_texts::Language;
 using check_texts::Text;
 
 // kelm's console message `pattern` (CP866) filled in with `name`, in UTF-8 with its meaning.
@@ -143,7 +142,7 @@ FileCheck checkFile(const std::string& sourceName, const CheckOptions& options, 
   if (result.assembled) {
     // The source as the run read and assembled it, for the warnings and hints.
     const SourceLines lines = sourceLinesOf(result.source);
-    Assembly assembly = detailsOf(*result.assembled, lines);
+    Assembly assembly = result.assembled->details(lines);
     file.assembled = true;
     addDiagnostics(file, assembly, lines, result.source, options, language);
     if (options.symbols) {
@@ -243,7 +242,7 @@ int runCheckProgram(int argc, char** argv) {
   std::string_view outOfMemory = checkOutOfMemoryMessage(language);
   setLastWords(outOfMemory, ConsoleStream::error);
   try {
-    language = check_texts::languageOf(userLanguage());
+    language = languageOf(userLanguage());
     outOfMemory = checkOutOfMemoryMessage(language);
     setLastWords(outOfMemory, ConsoleStream::error);
     prepareProcess();

@@ -23,8 +23,7 @@ inline constexpr int kCheckWrongCommandLine = 2;  // the usage text was printed
 // error report of an earlier run (a regular file, not the source) is removed and `out`
 // says so. The status is the worst of the files'. The texts are in `language`.
 int check(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err,
-          const std::function<ListingDate()>& now,
-          check_texts::Language language = check_texts::Language::english);
+          const std::function<ListingDate()>& now, Language language = Language::english);
 
 // The whole of kelm-check, as main() runs it: readies the process, checks the command
 // line's source and writes what it says to standard error and standard output. Gives

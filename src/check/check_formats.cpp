@@ -3,10 +3,9 @@
 #include <string>
 
 #include "check/check_report.h"
+#include "diagnostics/diagnostic_texts.h"
 
 namespace kelm {
-
-using check_texts::Language;
 
 namespace {
 
@@ -208,8 +207,8 @@ std::string sarifReport(std::span<const FileCheck> files, int status, Language l
   for (std::size_t code = 0; code <= static_cast<std::size_t>(kLastErrorCode); ++code) {
     const auto error = static_cast<ErrorCode>(code);
     rules += (code == 0 ? "" : ",");
-    rules += "{\"id\":\"E" + number(code) +
-             "\",\"shortDescription\":{\"text\":" + quote(check_texts::meaningOf(error, language)) +
+    rules += "{\"id\":\"E" + number(code) + "\",\"shortDescription\":{\"text\":" +
+             quote(diagnostic_texts::meaningOf(error, language)) +
              "},\"defaultConfiguration\":{\"level\":\"error\"}}";
   }
   for (std::size_t kind = 0; kind < kWarningKinds; ++kind) {

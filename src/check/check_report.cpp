@@ -6,7 +6,6 @@
 
 namespace kelm {
 
-using check_texts::Language;
 using check_texts::Text;
 
 namespace {

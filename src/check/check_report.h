@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "assembly/assembly.h"
+#include "assembly/source_lines.h"
 #include "check/check_options.h"
 #include "check/check_texts.h"
-#include "assembly/source_lines.h"
 #include "diagnostics/warnings.h"
 
 namespace kelm {
@@ -44,13 +44,12 @@ std::optional<std::uint32_t> firstColumn(const std::optional<ColumnRange>& colum
 // labels with --symbols, and a last line with the counts. File names are written as given,
 // so that tools find the files. kelm's failures are left to the
 // caller, which tells them on standard error.
-std::string textReport(const FileCheck& file, check_texts::Language language);
+std::string textReport(const FileCheck& file, Language language);
 
 // One JSON array with an object per file.
-std::string jsonReport(std::span<const FileCheck> files, check_texts::Language language);
+std::string jsonReport(std::span<const FileCheck> files, Language language);
 
 // A SARIF 2.1.0 log with one run of kelm-check over every file.
-std::string sarifReport(std::span<const FileCheck> files, int status,
-                        check_texts::Language language);
+std::string sarifReport(std::span<const FileCheck> files, int status, Language language);
 
 }  // namespace kelm

@@ -4,20 +4,14 @@
 #include <iterator>
 #include <utility>
 
-#include "assembly/source_lines.h"
-
 namespace kelm {
 
-Assembly detailsOf(const AssembledSource& assembled, const SourceLines& lines) {
-  Assembly assembly;
-  assembly.errors = assembled.errors(lines);
-  assembly.stackSize = assembled.state().stackSize;
-  assembly.dataSize = assembled.state().dataSize();
-  assembly.codeSize = assembled.state().codeSize();
-  assembly.lines = assembled.lines();
-  assembly.labels = assembled.labels();
-  assembly.jumps = assembled.jumps();
-  return assembly;
+std::optional<WarningKind> warningNamed(std::string_view name) {
+  const auto at = std::find(warningNames.begin(), warningNames.end(), name);
+  if (at == warningNames.end()) {
+    return std::nullopt;
+  }
+  return static_cast<WarningKind>(at - warningNames.begin());
 }
 
 std::vector<SourceDiagnostic> inLineOrder(std::vector<SourceDiagnostic> errors,

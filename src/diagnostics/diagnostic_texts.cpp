@@ -2,34 +2,19 @@
 
 #include <vector>
 
-#include "core/fill_in.h"
-#include "core/utf8_from_cp866.h"
 #include "assembly/source_lines.h"
+#include "core/fill_in.h"
 
-namespace kelm {
+namespace kelm::diagnostic_texts {
 
-std::string sayText(check_texts::Text id, check_texts::Language language,
-                    std::initializer_list<std::string_view> values) {
+std::string sayText(Text id, Language language, std::initializer_list<std::string_view> values) {
   std::vector<std::string> shown;
   shown.reserve(values.size());
   for (const std::string_view value : values) {
     shown.push_back(shownText(value));
   }
   const auto at = [&](std::size_t i) { return i < shown.size() ? std::string_view(shown[i]) : ""; };
-  return fillIn(check_texts::text(id, language), {at(0), at(1), at(2), at(3)});
+  return fillIn(text(id, language), {at(0), at(1), at(2), at(3)});
 }
 
-SourceDiagnostic errorDiagnostic(const AssemblyError& error, check_texts::Language language) {
-  SourceDiagnostic diagnostic;
-  diagnostic.severity = Severity::error;
-  diagnostic.error = error.code;
-  diagnostic.line = error.line;
-  diagnostic.columns = error.columns;
-  std::string_view message = errorMessage(error.code);
-  message.remove_suffix(message.size() - (message.find_last_not_of('\t') + 1));
-  diagnostic.message = utf8FromCp866(message);
-  diagnostic.meaning = check_texts::meaningOf(error.code, language);
-  return diagnostic;
-}
-
-}  // namespace kelm
+}  // namespace kelm::diagnostic_texts

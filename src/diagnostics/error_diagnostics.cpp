@@ -4,17 +4,29 @@
 #include <map>
 #include <string>
 
+#include "assembly/source_lines.h"
 #include "core/fill_in.h"
 #include "core/utf8_from_cp866.h"
 #include "diagnostics/diagnostic_texts.h"
-#include "assembly/source_lines.h"
 #include "translate/instruction_tables.h"
 #include "translate/parse_number.h"
 
 namespace kelm {
 
-using check_texts::Language;
-using check_texts::Text;
+using diagnostic_texts::Text;
+
+SourceDiagnostic errorDiagnostic(const AssemblyError& error, Language language) {
+  SourceDiagnostic diagnostic;
+  diagnostic.severity = Severity::error;
+  diagnostic.error = error.code;
+  diagnostic.line = error.line;
+  diagnostic.columns = error.columns;
+  std::string_view message = errorMessage(error.code);
+  message.remove_suffix(message.size() - (message.find_last_not_of('\t') + 1));
+  diagnostic.message = utf8FromCp866(message);
+  diagnostic.meaning = diagnostic_texts::meaningOf(error.code, language);
+  return diagnostic;
+}
 
 std::size_t editDistance(std::string_view a, std::string_view b, std::size_t limit) {
   const std::size_t difference = a.size() > b.size() ? a.size() - b.size() : b.size() - a.size();
@@ -269,8 +281,7 @@ class ErrorsBuilder {
       if (label.definitions.empty() || editDistance(target, label.name, limit) > limit) {
         continue;
       }
-      const LabelDefinition& definition =
-          label.definitions[label.winning.value_or(label.definitions.size() - 1)];
+      const LabelDefinition& definition = label.winningDefinition();
       std::optional<ColumnRange> columns;
       if (const SourceLine* at = lines_.line(definition.line); at != nullptr) {
         const char end = definition.isData ? ' ' : ':';

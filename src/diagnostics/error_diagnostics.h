@@ -4,10 +4,16 @@
 #include <vector>
 
 #include "assembly/assembly.h"
-#include "check/check_texts.h"
-#include "diagnostics/warnings.h"
+#include "diagnostics/bilingual_text.h"
+#include "diagnostics/diagnostic.h"
 
 namespace kelm {
+
+struct SourceLines;
+
+// One of kelm's errors as a diagnostic: kelm's message in UTF-8 and its meaning in
+// `language`, at the error's line and columns, with no notes.
+SourceDiagnostic errorDiagnostic(const AssemblyError& error, Language language);
 
 // kelm's errors of an assembly with details, in line order, each with kelm's message, its
 // meaning, its columns where they are known, and hints as notes: the nearest statements of
@@ -15,10 +21,10 @@ namespace kelm {
 // line end, a byte-order mark or a Ctrl-Z, and the labels of similar names for a missing
 // label. `lines` are the source's lines (sourceLinesOf()).
 std::vector<SourceDiagnostic> errorsOf(const Assembly& assembly, const SourceLines& lines,
-                                       check_texts::Language language);
+                                       Language language);
 // The same, reading the lines of the source's bytes.
 std::vector<SourceDiagnostic> errorsOf(const Assembly& assembly, std::string_view source,
-                                       check_texts::Language language);
+                                       Language language);
 
 // The edit distance of two texts (insertions, deletions and replacements of one byte, and
 // swaps of two neighbours), or limit + 1 when it is more than `limit`.

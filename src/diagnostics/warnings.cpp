@@ -7,33 +7,23 @@
 #include <map>
 #include <vector>
 
-#include "core/fill_in.h"
-#include "diagnostics/diagnostic_texts.h"
 #include "assembly/source_lines.h"
+#include "diagnostics/diagnostic_texts.h"
+#include "diagnostics/hex_text.h"
 #include "translate/instruction_tables.h"
+#include "translate/instruction_views.h"
 #include "translate/parse_number.h"
 
 namespace kelm {
 
-std::optional<WarningKind> warningNamed(std::string_view name) {
-  const auto at = std::find(warningNames.begin(), warningNames.end(), name);
-  if (at == warningNames.end()) {
-    return std::nullopt;
-  }
-  return static_cast<WarningKind>(at - warningNames.begin());
-}
-
 namespace {
 
-using check_texts::Language;
-using check_texts::Text;
+using diagnostic_texts::Text;
 
-constexpr std::array<std::string_view, 17> kRegisters{"al", "ah", "bl", "bh", "fl", "fh",
-                                                      "ax", "bx", "fx", "ia", "ib", "ic",
-                                                      "id", "ie", "if", "ih", "ik"};
-
+// Whether a name is one of the registers that the statements of the tables name.
 bool isRegister(std::string_view name) {
-  return std::find(kRegisters.begin(), kRegisters.end(), name) != kRegisters.end();
+  static const std::vector<std::string> names = registers();  // in alphabetical order
+  return std::binary_search(names.begin(), names.end(), name);
 }
 
 // Whether a name is the first word of a statement of the tables: an instruction's or a
@@ -91,17 +81,6 @@ WideNumber wideNumber(std::string_view text) {
   const std::string copy(digits);
   number.value = std::strtoll(copy.c_str(), nullptr, base);
   return number;
-}
-
-std::string hexByte(unsigned value) {
-  constexpr std::string_view digits = "0123456789abcdef";
-  std::string text;
-  if (value >= 0xA0) {
-    text += '0';
-  }
-  text += digits[(value >> 4) & 0xF];
-  text += digits[value & 0xF];
-  return text + 'h';
 }
 
 class WarningsBuilder {
@@ -271,7 +250,8 @@ class WarningsBuilder {
         const WideNumber wide = wideNumber(item);
         if (wide.value < -128 || wide.value > 255) {
           warn(WarningKind::dataRange, line, columns,
-               say(Text::valueRange, {item, hexByte(parsed.value & 0xFF)}));
+               say(Text::valueRange,
+                   {item, asmHexByte(static_cast<std::uint8_t>(parsed.value & 0xFF))}));
         }
         if (isRegister(item) && !statement) {
           warn(WarningKind::registerAsNumber, line, columns,
@@ -325,8 +305,7 @@ class WarningsBuilder {
       if (label.definitions.size() < 2) {
         continue;
       }
-      const std::size_t winning = label.winning.value_or(label.definitions.size() - 1);
-      const SourceLine* line = lines_.line(label.definitions[winning].line);
+      const SourceLine* line = lines_.line(label.winningDefinition().line);
       if (line == nullptr) {
         continue;
       }
@@ -359,9 +338,7 @@ class WarningsBuilder {
           label->second->definitions.empty()) {
         continue;
       }
-      const LabelDetail& detail = *label->second;
-      const LabelDefinition& definition =
-          detail.definitions[detail.winning.value_or(detail.definitions.size() - 1)];
+      const LabelDefinition& definition = label->second->winningDefinition();
       if (definition.isData) {
         SourceDiagnostic& diagnostic =
             warn(WarningKind::jumpToData, *line, targetColumns(*line),
@@ -370,10 +347,10 @@ class WarningsBuilder {
                                     say(Text::dataLabelDefinedHere, {jump.target})});
         continue;
       }
-      const auto distance = static_cast<std::int16_t>(jump.displacement);
-      if (distance >= -128 && distance <= 127) {
+      if (jump.inRange()) {
         continue;
       }
+      const auto distance = static_cast<std::int16_t>(jump.displacement);
       const auto low = static_cast<std::int8_t>(jump.displacement & 0xFF);
       const auto lands = static_cast<std::uint16_t>(jump.address + 2 + low);
       warn(WarningKind::jumpRange, *line, targetColumns(*line),

@@ -1,12 +1,11 @@
 #include "lsp/program.h"
 
-#include <cstdio>
 #include <new>
 #include <string>
 #include <vector>
 
-#include "lsp/protocol/framing.h"
 #include "lsp/features/lsp_texts.h"
+#include "lsp/protocol/framing.h"
 #include "lsp/server.h"
 #include "platform/platform.h"
 
@@ -23,8 +22,7 @@ bool isClientArgument(std::string_view argument) {
 
 }  // namespace
 
-int serve(const ReadInput& read, const WriteOutput& write, const WriteLog& log,
-          check_texts::Language language) {
+int serve(const ReadInput& read, const WriteOutput& write, const WriteLog& log, Language language) {
   bool written = true;
   Server server([&](std::string_view content) { written = written && write(framed(content)); },
                 language);
@@ -52,13 +50,13 @@ int serve(const ReadInput& read, const WriteOutput& write, const WriteLog& log,
 }
 
 int runLspProgram(int argc, char** argv) {
+  // What could not be told cannot be told either: the status says the rest.
   const auto writeError = [](std::string_view text) {
-    static_cast<void>(std::fwrite(text.data(), 1, text.size(), stderr));
-    static_cast<void>(std::fflush(stderr));
+    static_cast<void>(writeUtf8Text(ConsoleStream::error, text));
   };
-  check_texts::Language language = check_texts::Language::english;
+  Language language = Language::english;
   try {
-    language = check_texts::languageOf(userLanguage());
+    language = languageOf(userLanguage());
     prepareProcess();
     const std::vector<std::string> arguments = commandLineArguments(argc, argv);
     for (const std::string& argument : arguments) {

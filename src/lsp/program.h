@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "check/check_texts.h"
+#include "diagnostics/bilingual_text.h"
 
 namespace kelm::lsp {
 
@@ -22,7 +22,7 @@ using WriteLog = std::function<void(std::string_view text)>;
 // cannot be written (1). The texts are in `language` until the client's locale asks for
 // another.
 int serve(const ReadInput& read, const WriteOutput& write, const WriteLog& log,
-          check_texts::Language language = check_texts::Language::english);
+          Language language = Language::english);
 
 // The whole of kelm-lsp, as main() runs it, on standard input and output.
 int runLspProgram(int argc, char** argv);

@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "core/fill_in.h"
+#include "lsp/features/carried_diagnostics.h"
 #include "lsp/features/code_actions.h"
 #include "lsp/features/completion.h"
 #include "lsp/features/diagnostics.h"
@@ -13,8 +14,8 @@
 #include "lsp/features/inlay_hints.h"
 #include "lsp/features/lsp_texts.h"
 #include "lsp/features/navigation.h"
-#include "lsp/protocol/position_json.h"
 #include "lsp/features/rename.h"
+#include "lsp/protocol/position_json.h"
 
 namespace kelm::lsp {
 
@@ -48,14 +49,12 @@ const std::string& uriOf(const Json& params) {
 
 }  // namespace
 
-Server::OpenDocument::OpenDocument(std::string text, std::int64_t version,
-                                   check_texts::Language language)
+Server::OpenDocument::OpenDocument(std::string text, std::int64_t version, Language language)
     : document(std::move(text), version), analysis(analyse(document.text(), language)) {
   complete(analysis, language);
 }
 
-Server::Server(Send send, check_texts::Language language)
-    : send_(std::move(send)), language_(language) {}
+Server::Server(Send send, Language language) : send_(std::move(send)), language_(language) {}
 
 void Server::send(const Json& message) {
   send_(serialised(message));
@@ -206,7 +205,7 @@ Json Server::initialize(const Json& params) {
   // The client's language, as "ru" or "en-US": the texts of the warnings follow it.
   const auto locale = params.is_object() ? params.find("locale") : params.end();
   if (params.is_object() && locale != params.end() && locale->is_string()) {
-    language_ = check_texts::languageOf(locale->get_ref<const std::string&>());
+    language_ = languageOf(locale->get_ref<const std::string&>());
   }
   state_ = State::running;
   return {{"capabilities",

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "check/check_texts.h"
+#include "diagnostics/bilingual_text.h"
 #include "lsp/features/analysis.h"
 #include "lsp/protocol/document.h"
 #include "lsp/protocol/framing.h"
@@ -27,7 +27,7 @@ class Server {
 
   // The texts are in `language` (the environment's) until initialize names the client's
   // locale.
-  explicit Server(Send send, check_texts::Language language = check_texts::Language::english);
+  explicit Server(Send send, Language language = Language::english);
 
   void receive(const Frame& frame);
   bool exited() const { return state_ == State::exited; }
@@ -38,7 +38,7 @@ class Server {
   enum class State { starting, running, shuttingDown, exited };
 
   struct OpenDocument {
-    OpenDocument(std::string text, std::int64_t version, check_texts::Language language);
+    OpenDocument(std::string text, std::int64_t version, Language language);
     Document document;
     Analysis analysis;
     Json published = Json::array();  // the diagnostics published last
@@ -62,7 +62,7 @@ class Server {
   Send send_;
   State state_ = State::starting;
   int exitStatus_ = 1;
-  check_texts::Language language_ = check_texts::Language::english;
+  Language language_ = Language::english;
   std::map<std::string, std::unique_ptr<OpenDocument>, std::less<>> documents_;
 };
 

@@ -8,8 +8,8 @@
 
 #include "core/fill_in.h"
 #include "core/texts.h"
-#include "run/write_output_file.h"
 #include "platform/platform.h"
+#include "run/write_output_file.h"
 
 namespace kelm {
 

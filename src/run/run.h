@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "assembly/assembly.h"
-#include "run/command_line.h"
 #include "output/listing_writer.h"
+#include "run/command_line.h"
 
 namespace kelm {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
 #include "output/output_buffer.h"
+#include "platform/platform.h"
 
 namespace kelm {
 

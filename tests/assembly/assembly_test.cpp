@@ -47,7 +47,7 @@ using test::linesOf;
 
 AssemblyRequest requestFor(std::string source, bool details = true) {
   AssemblyRequest request;
-  request.sourceName = "prog.asm";
+  request.listingName = "prog.lst";
   request.source = std::move(source);
   request.details = details;
   return request;
@@ -183,9 +183,11 @@ TEST(AssemblyTest, ErrorsOfOneLineInTheOrderRaised) {
   EXPECT_EQ(errorsInLineOrder(assembly.state), expected);
 }
 
-TEST(AssemblyTest, ListingTitleNamesTheListingOfTheSource) {
+// The name is the run's to form from the source's (run/command_line.h): the title shows it as
+// given.
+TEST(AssemblyTest, ListingTitleNamesTheListingAsked) {
   AssemblyRequest request = requestFor("!codeseg\nnop\n", false);
-  request.sourceName = "lab.1/prog.asm";
+  request.listingName = "lab.1/prog.lst";
   request.listing = true;
   request.date = test::kListingDate;
   const Assembly assembly = assemble(request);

@@ -65,7 +65,6 @@ class ErrorColumnsTest : public ::testing::TestWithParam<ColumnsCase> {};
 
 TEST_P(ErrorColumnsTest, PointsAtTheFault) {
   AssemblyRequest request;
-  request.sourceName = "prog.asm";
   request.source = GetParam().source;
   request.details = true;
   const Assembly assembly = assemble(request);

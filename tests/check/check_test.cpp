@@ -17,9 +17,9 @@
 #include <system_error>
 #include <vector>
 
-#include "core/cp866_text.h"
 #include "check/check_report.h"
 #include "check/check_texts.h"
+#include "core/cp866_text.h"
 #include "support/temp_directory.h"
 
 namespace kelm {
@@ -27,7 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using check_texts::Language;
 using test::contentsOf;
 
 std::string asString(const char8_t* utf8) {

@@ -1,4 +1,4 @@
-#include "check/check_texts.h"
+#include "diagnostics/diagnostic_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -10,38 +10,36 @@
 namespace kelm {
 namespace {
 
-using check_texts::Language;
-using check_texts::languageOf;
-using check_texts::Text;
+using diagnostic_texts::Text;
 
 using test::hasCyrillic;
 using test::placeholders;
 
 // Every text has an English and a Russian form that fill in the same values in the same
 // order; the Russian form is Russian, the English one is not.
-TEST(CheckTextsTest, EveryTextHasBothForms) {
-  for (const check_texts::Entry& entry : check_texts::table) {
+TEST(DiagnosticTextsTest, EveryTextHasBothForms) {
+  for (const diagnostic_texts::Entry& entry : diagnostic_texts::table) {
     SCOPED_TRACE(entry.english);
     EXPECT_FALSE(entry.english.empty());
     EXPECT_FALSE(entry.russian.empty());
     EXPECT_EQ(placeholders(entry.english), placeholders(entry.russian));
     EXPECT_FALSE(hasCyrillic(entry.english));
     EXPECT_EQ(entry.english.ends_with('\n'), entry.russian.ends_with('\n'));
-    if (entry.id != Text::version) {
-      EXPECT_TRUE(hasCyrillic(entry.russian));
-    }
+    EXPECT_TRUE(hasCyrillic(entry.russian));
   }
 }
 
-TEST(CheckTextsTest, TextsAreTakenInTheLanguageAsked) {
-  EXPECT_EQ(check_texts::text(Text::noErrors, Language::english), "no errors");
-  EXPECT_EQ(check_texts::text(Text::noErrors, Language::russian), "ошибок нет");
-  EXPECT_EQ(check_texts::meaningOf(ErrorCode::missingLabel, Language::english), "missing label");
-  EXPECT_EQ(check_texts::meaningOf(ErrorCode::segmentOverflow, Language::russian),
+TEST(DiagnosticTextsTest, TextsAreTakenInTheLanguageAsked) {
+  EXPECT_EQ(diagnostic_texts::text(Text::endsegHere, Language::english), "the source ends here");
+  EXPECT_EQ(diagnostic_texts::text(Text::endsegHere, Language::russian),
+            "здесь текст заканчивается");
+  EXPECT_EQ(diagnostic_texts::meaningOf(ErrorCode::missingLabel, Language::english),
+            "missing label");
+  EXPECT_EQ(diagnostic_texts::meaningOf(ErrorCode::segmentOverflow, Language::russian),
             "сегмент длиннее 65535 байт");
 }
 
-TEST(CheckTextsTest, LanguageOfALocaleName) {
+TEST(DiagnosticTextsTest, LanguageOfALocaleName) {
   struct Case {
     std::string_view name;
     Language language;

@@ -8,8 +8,6 @@
 namespace kelm {
 namespace {
 
-using check_texts::Language;
-
 std::vector<SourceDiagnostic> errorsIn(const std::string& source,
                                        Language language = Language::english) {
   AssemblyRequest request;

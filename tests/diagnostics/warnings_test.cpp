@@ -11,8 +11,6 @@
 namespace kelm {
 namespace {
 
-using check_texts::Language;
-
 // A warning as the table writes it: its name, its line and its raw columns [begin, end).
 struct Expected {
   std::string name;
@@ -46,7 +44,6 @@ std::string nops(int count) {
 std::vector<SourceDiagnostic> warningsIn(const std::string& source,
                                          Language language = Language::english) {
   AssemblyRequest request;
-  request.sourceName = "prog.asm";
   request.source = source;
   request.details = true;
   return warningsOf(assemble(request), source, language);

@@ -20,8 +20,9 @@
 #include <ostream>
 #include <string>
 
-#include "core/texts.h"
 #include "check/check.h"
+#include "check/out_of_memory_message.h"
+#include "core/texts.h"
 #include "support/temp_directory.h"
 
 namespace {
@@ -230,7 +231,7 @@ TEST_P(CheckProgramTest, OutOfMemoryGivesTheMessageOnStandardErrorAndStatus1) {
     ++total;
   }
   ASSERT_GT(total, 10);
-  const std::string message = std::string(checkOutOfMemoryMessage(check_texts::Language::english));
+  const std::string message = std::string(checkOutOfMemoryMessage(Language::english));
   for (long allocation = 0; allocation < total; ++allocation) {
     const Ending ending =
         runWithAllocations(temp.path(), allocation, GetParam().onlyOne, runCheckProgram);

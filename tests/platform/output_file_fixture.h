@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "run/write_output_file.h"
 #include "platform/platform.h"
+#include "run/write_output_file.h"
 #include "support/temp_directory.h"
 
 namespace kelm::test {

@@ -3,8 +3,6 @@
 // file stays whole until the new one is finished. What only one platform has is beside it:
 // posix/output_file_extras_test.cpp, windows/output_file_test.cpp.
 
-#include "run/write_output_file.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,6 +14,7 @@
 
 #include "platform/output_file_fixture.h"
 #include "platform/platform.h"
+#include "run/write_output_file.h"
 #include "support/temp_directory.h"
 
 namespace kelm {

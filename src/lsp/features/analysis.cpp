@@ -4,14 +4,15 @@
 #include <iterator>
 #include <numeric>
 
+#include "assembly/source_lines.h"
+#include "diagnostics/diagnostic.h"
 #include "diagnostics/diagnostic_texts.h"
 #include "diagnostics/error_diagnostics.h"
-#include "diagnostics/diagnostic.h"
-#include "assembly/source_lines.h"
+#include "diagnostics/warnings.h"
 
 namespace kelm::lsp {
 
-Analysis analyse(std::string utf8, check_texts::Language language) {
+Analysis analyse(std::string utf8, Language language) {
   Analysis analysis;
   analysis.language = language;
   analysis.utf8 = std::move(utf8);
@@ -34,13 +35,13 @@ Analysis analyse(std::string utf8, check_texts::Language language) {
   return analysis;
 }
 
-void complete(Analysis& analysis, check_texts::Language language) {
+void complete(Analysis& analysis, Language language) {
   // The source's lines, read once for the errors' columns, the hints and the warnings.
   const SourceLines lines = sourceLinesOf(analysis.source.bytes);
   if (analysis.assembled) {
     // kelm's errors stay as analyse() gave them, placed on their whole lines.
     std::vector<AssemblyError> errors = std::move(analysis.assembly.errors);
-    analysis.assembly = detailsOf(*analysis.assembled, lines);
+    analysis.assembly = analysis.assembled->details(lines);
     analysis.assembly.errors = std::move(errors);
     analysis.assembled.reset();
     const std::vector<LabelDetail>& labels = analysis.assembly.labels;

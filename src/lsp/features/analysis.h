@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/cp866_from_utf8.h"
 #include "assembly/assembly.h"
-#include "check/check_texts.h"
-#include "diagnostics/warnings.h"
+#include "core/cp866_from_utf8.h"
+#include "diagnostics/bilingual_text.h"
+#include "diagnostics/diagnostic.h"
 
 namespace kelm::lsp {
 
@@ -20,8 +20,8 @@ namespace kelm::lsp {
 // their hints, the warnings), and the means to find one of kelm's lines in the editor's
 // UTF-8.
 struct Analysis {
-  check_texts::Language language = check_texts::Language::english;  // of the texts told of it
-  std::string utf8;                                                 // the editor's text
+  Language language = Language::english;  // of the texts told of it
+  std::string utf8;                       // the editor's text
   Cp866FromUtf8 source;
   std::vector<std::size_t> lineStarts;  // where each of kelm's lines begins in utf8 (line 1 first)
   Assembly assembly;                    // without its outputs; with details once completed
@@ -46,23 +46,12 @@ struct Analysis {
   const LabelDetail* label(std::string_view name) const;
 };
 
-// The definition that jumps to a label go to; the label has at least one definition.
-inline const LabelDefinition& winningOf(const LabelDetail& label) {
-  return label.definitions[label.winning.value_or(label.definitions.size() - 1)];
-}
-
-// Whether a jump's displacement fits the one byte the image keeps of it.
-inline bool inRange(const JumpDetail& jump) {
-  const auto displacement = static_cast<std::int16_t>(jump.displacement);
-  return displacement >= -128 && displacement <= 127;
-}
-
 // Assembles the editor's UTF-8 text as kelm assembles the same text in code page 866: its
 // errors, with their meaning in `language`, are its diagnostics. Throws only std::bad_alloc.
-Analysis analyse(std::string utf8, check_texts::Language language);
+Analysis analyse(std::string utf8, Language language);
 // Completes an analysis: the assembly's details (lines, labels, jumps), which the requests
 // read, and the check of kelm-check, whose errors with their hints and warnings, in
 // `language`, become the diagnostics. This takes longer than analyse().
-void complete(Analysis& analysis, check_texts::Language language);
+void complete(Analysis& analysis, Language language);
 
 }  // namespace kelm::lsp

@@ -6,8 +6,8 @@
 
 #include "core/fill_in.h"
 #include "lsp/features/lsp_texts.h"
-#include "lsp/protocol/position_json.h"
 #include "lsp/features/source_spans.h"
+#include "lsp/protocol/position_json.h"
 
 namespace kelm::lsp {
 

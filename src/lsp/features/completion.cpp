@@ -81,11 +81,11 @@ Json completionAt(const Analysis& analysis, const TextLines& lines, Position pos
   if (const std::optional<std::size_t> target = jumpTargetStart(typed)) {
     const Range replaced = lines.rangeOf(lineStart + start + *target, offset);
     for (const LabelDetail& label : analysis.assembly.labels) {
-      if (!label.definitions.empty() && !winningOf(label).isData) {
+      if (!label.definitions.empty() && !label.winningDefinition().isData) {
         items.push_back(
             item(utf8FromCp866(label.name), kReference,
                  fillIn(lsp_texts::text(lsp_texts::Text::labelDetail, analysis.language),
-                        {hexAddress(winningOf(label).address)}),
+                        {editorHexAddress(label.winningDefinition().address)}),
                  replaced));
       }
     }
@@ -104,13 +104,13 @@ Json completionAt(const Analysis& analysis, const TextLines& lines, Position pos
     items.push_back(
         item(row.mnemonic, kKeyword,
              fillIn(lsp_texts::text(lsp_texts::Text::statementDetail, analysis.language),
-                    {hexBytes(bytes)}),
+                    {editorHexBytes(bytes)}),
              replaced));
   }
   for (const JumpDef& jump : jumpTable) {
     items.push_back(item(jump.mnemonic, kKeyword,
                          fillIn(lsp_texts::text(lsp_texts::Text::jumpDetail, analysis.language),
-                                {hexByte(jump.opcode) + "h"}),
+                                {editorHexByte(jump.opcode) + "h"}),
                          replaced));
   }
   for (const std::string_view directive : kDirectives) {

@@ -5,11 +5,11 @@
 
 #include "core/fill_in.h"
 #include "core/utf8_from_cp866.h"
-#include "check/check_texts.h"
+#include "diagnostics/diagnostic_texts.h"
 #include "lsp/features/label_places.h"
 #include "lsp/features/lsp_texts.h"
-#include "lsp/protocol/position_json.h"
 #include "lsp/features/source_spans.h"
+#include "lsp/protocol/position_json.h"
 
 namespace kelm::lsp {
 
@@ -82,13 +82,13 @@ Json diagnosticOf(const Analysis& analysis, const TextLines& lines, std::string_
 
 }  // namespace
 
-std::string errorText(ErrorCode code, check_texts::Language language) {
+std::string errorText(ErrorCode code, Language language) {
   std::string message = utf8FromCp866(errorMessage(code));
   while (!message.empty() && message.back() == '\t') {
     message.pop_back();
   }
   return fillIn(lsp_texts::text(lsp_texts::Text::errorMessage, language),
-                {message, check_texts::meaningOf(code, language)});
+                {message, diagnostic_texts::meaningOf(code, language)});
 }
 
 Json diagnosticsOf(const Analysis& analysis, const TextLines& lines, std::string_view uri) {

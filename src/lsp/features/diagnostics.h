@@ -16,6 +16,6 @@ namespace kelm::lsp {
 Json diagnosticsOf(const Analysis& analysis, const TextLines& lines, std::string_view uri);
 
 // kelm's message of an error in UTF-8, without its trailing tabs, and its meaning.
-std::string errorText(ErrorCode code, check_texts::Language language);
+std::string errorText(ErrorCode code, Language language);
 
 }  // namespace kelm::lsp

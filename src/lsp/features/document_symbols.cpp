@@ -28,7 +28,7 @@ Json sectionSymbol(const Analysis& analysis, const TextLines& lines, std::string
                    const std::vector<Entry>& entries) {
   Json children = Json::array();
   for (const Entry& entry : entries) {
-    std::string detail = hexAddress(entry.address);
+    std::string detail = editorHexAddress(entry.address);
     if (entry.place.label->definitions.size() > 1 && entry.wins) {
       detail += lsp_texts::text(lsp_texts::Text::winningMark, analysis.language);
     }

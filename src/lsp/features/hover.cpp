@@ -8,8 +8,8 @@
 
 #include "core/fill_in.h"
 #include "core/utf8_from_cp866.h"
-#include "lsp/features/diagnostics.h"
 #include "diagnostics/hex_text.h"
+#include "lsp/features/diagnostics.h"
 #include "lsp/features/label_places.h"
 #include "lsp/features/lsp_texts.h"
 #include "lsp/protocol/position_json.h"
@@ -39,23 +39,23 @@ std::string codeSpan(std::string_view name) {
   return fence + std::string(blank) + std::string(name) + std::string(blank) + fence;
 }
 
-std::string section(bool isData, check_texts::Language language) {
+std::string section(bool isData, Language language) {
   return std::string(isData ? lsp_texts::text(lsp_texts::Text::dataSection, language)
                             : lsp_texts::text(lsp_texts::Text::codeSection, language));
 }
 
-std::string labelPart(const LabelDetail& label, check_texts::Language language) {
-  const LabelDefinition& winning = winningOf(label);
+std::string labelPart(const LabelDetail& label, Language language) {
+  const LabelDefinition& winning = label.winningDefinition();
   std::string text = fillIn(lsp_texts::text(lsp_texts::Text::hoverLabel, language),
                             {codeSpan(utf8FromCp866(label.name)), section(winning.isData, language),
-                             hexAddress(winning.address)});
+                             editorHexAddress(winning.address)});
   text += "\n\n";
   for (std::size_t index = 0; index < label.definitions.size(); ++index) {
     const LabelDefinition& definition = label.definitions[index];
     const bool wins = label.winning == index;
     text += fillIn(lsp_texts::text(lsp_texts::Text::hoverDefinition, language),
                    {std::to_string(definition.line), section(definition.isData, language),
-                    hexAddress(definition.address),
+                    editorHexAddress(definition.address),
                     wins ? lsp_texts::text(lsp_texts::Text::winningMark, language) : ""});
     text += '\n';
   }
@@ -65,12 +65,13 @@ std::string labelPart(const LabelDetail& label, check_texts::Language language) 
   return text;
 }
 
-std::string valuesText(const std::vector<std::int16_t>& values, check_texts::Language language) {
+std::string valuesText(const std::vector<std::int16_t>& values, Language language) {
   std::string numbers;
   std::string bytes;
   for (std::size_t index = 0; index < values.size() && index < kShownValues; ++index) {
     numbers += (index == 0 ? "" : " ") + std::to_string(values[index]);
-    bytes += (index == 0 ? "" : " ") + hexByte(static_cast<std::uint8_t>(values[index] & 0xFF));
+    bytes +=
+        (index == 0 ? "" : " ") + editorHexByte(static_cast<std::uint8_t>(values[index] & 0xFF));
   }
   std::string text = numbers + " (" + bytes + ")";
   if (values.size() > kShownValues) {
@@ -92,17 +93,17 @@ std::optional<InstrDef> rowOf(const std::string& bytes) {
   return std::nullopt;
 }
 
-std::string statementPart(const std::string& bytes, check_texts::Language language) {
+std::string statementPart(const std::string& bytes, Language language) {
   const std::optional<InstrDef> row = rowOf(bytes);
   if (!row) {
     return {};
   }
-  const std::string opcode = hexByte(row->opcode) + "h";
+  const std::string opcode = editorHexByte(row->opcode) + "h";
   std::string text = fillIn(
       lsp_texts::text(lsp_texts::Text::hoverStatement, language),
       {row->mnemonic, opcode,
        row->extraBytes != 0 ? fillIn(lsp_texts::text(lsp_texts::Text::hoverOperand, language),
-                                     {hexByte(row->operand) + "h"})
+                                     {editorHexByte(row->operand) + "h"})
                             : std::string()});
   std::string others;
   for (const InstrDef& other : instructionTable) {
@@ -120,11 +121,11 @@ std::string statementPart(const std::string& bytes, check_texts::Language langua
 // The line of the first statement at a code address, at or after a line.
 std::string landing(const Analysis& analysis, const JumpDetail& jump) {
   const LabelDetail* label = analysis.label(jump.target);
-  if (label != nullptr && !label->definitions.empty() && winningOf(*label).isData) {
+  if (label != nullptr && !label->definitions.empty() && label->winningDefinition().isData) {
     return std::string(lsp_texts::text(lsp_texts::Text::landsOnData, analysis.language));
   }
   const std::uint64_t from =
-      label != nullptr && !label->definitions.empty() ? winningOf(*label).line : 0;
+      label != nullptr && !label->definitions.empty() ? label->winningDefinition().line : 0;
   for (const LineDetail& facts : analysis.assembly.lines) {
     if (facts.line >= from && facts.kind == LineDetail::Kind::code &&
         facts.address == jump.targetAddress) {
@@ -142,10 +143,10 @@ std::string jumpPart(const Analysis& analysis, const JumpDetail& jump) {
                   {target, errorText(ErrorCode::missingLabel, analysis.language)});
   }
   return fillIn(lsp_texts::text(lsp_texts::Text::hoverJump, analysis.language),
-                {target, hexAddress(jump.targetAddress), landing(analysis, jump),
-                 hexAddress(jump.displacement),
-                 inRange(jump) ? lsp_texts::text(lsp_texts::Text::inRange, analysis.language)
-                               : lsp_texts::text(lsp_texts::Text::outOfRange, analysis.language)});
+                {target, editorHexAddress(jump.targetAddress), landing(analysis, jump),
+                 editorHexAddress(jump.displacement),
+                 jump.inRange() ? lsp_texts::text(lsp_texts::Text::inRange, analysis.language)
+                                : lsp_texts::text(lsp_texts::Text::outOfRange, analysis.language)});
 }
 
 }  // namespace
@@ -163,9 +164,9 @@ Json hoverAt(const Analysis& analysis, const TextLines& lines, Position position
   }
   if (const LineDetail* facts = analysis.factsOf(line)) {
     if (facts->kind == LineDetail::Kind::code) {
-      parts.push_back(
-          fillIn(lsp_texts::text(lsp_texts::Text::hoverCode, analysis.language),
-                 {std::to_string(line), hexAddress(facts->address), hexBytes(facts->bytes)}));
+      parts.push_back(fillIn(
+          lsp_texts::text(lsp_texts::Text::hoverCode, analysis.language),
+          {std::to_string(line), editorHexAddress(facts->address), editorHexBytes(facts->bytes)}));
       if (const JumpDetail* jump = analysis.jumpAt(line)) {
         parts.push_back(jumpPart(analysis, *jump));
       } else if (std::string statement = statementPart(facts->bytes, analysis.language);
@@ -174,7 +175,7 @@ Json hoverAt(const Analysis& analysis, const TextLines& lines, Position position
       }
     } else {
       parts.push_back(fillIn(lsp_texts::text(lsp_texts::Text::hoverData, analysis.language),
-                             {std::to_string(line), hexAddress(facts->address),
+                             {std::to_string(line), editorHexAddress(facts->address),
                               valuesText(facts->values, analysis.language)}));
     }
   }

@@ -13,13 +13,13 @@ namespace {
 
 constexpr std::size_t kShownBytes = 8;
 
-std::string hintText(const LineDetail& facts, check_texts::Language language) {
-  std::string text = hexAddress(facts.address) + ":";
+std::string hintText(const LineDetail& facts, Language language) {
+  std::string text = editorHexAddress(facts.address) + ":";
   if (facts.kind == LineDetail::Kind::code) {
-    return text + " " + hexBytes(facts.bytes);
+    return text + " " + editorHexBytes(facts.bytes);
   }
   for (std::size_t index = 0; index < facts.values.size() && index < kShownBytes; ++index) {
-    text += " " + hexByte(static_cast<std::uint8_t>(facts.values[index] & 0xFF));
+    text += " " + editorHexByte(static_cast<std::uint8_t>(facts.values[index] & 0xFF));
   }
   if (facts.values.size() > kShownBytes) {
     text += fillIn(lsp_texts::text(lsp_texts::Text::moreBytes, language),

@@ -5,15 +5,12 @@
 #include <string_view>
 
 #include "diagnostics/bilingual_text.h"
-#include "check/check_texts.h"
 
 // Every text of kelm-lsp, in UTF-8, in English and in Russian, in the language of the
 // client's locale or else of the environment. kelm's own messages are those of core/texts.h,
-// shown in UTF-8, with the meanings of driver/check_texts.h. %s and %u are filled in with
-// fillIn(), in the same order in both languages.
+// shown in UTF-8, with the meanings of diagnostics/diagnostic_texts.h. %s and %u are filled in
+// with fillIn(), in the same order in both languages.
 namespace kelm::lsp_texts {
-
-using check_texts::Language;
 
 // Names, the same in every language.
 inline constexpr std::string_view serverName = "kelm-lsp";
@@ -246,7 +243,7 @@ static_assert(listsEveryTextInOrder(table),
               "the table lists every text once, in the order of Text");
 
 constexpr std::string_view text(Text id, Language language) {
-  return textOf(table, id, language == Language::russian);
+  return textOf(table, id, language);
 }
 
 }  // namespace kelm::lsp_texts

@@ -21,7 +21,7 @@ Json definitionAt(const Analysis& analysis, const TextLines& lines, std::string_
     return nullptr;
   }
   const std::optional<LabelPlace> definition =
-      definitionPlace(analysis, *place->label, winningOf(*place->label));
+      definitionPlace(analysis, *place->label, place->label->winningDefinition());
   if (!definition) {
     return nullptr;
   }

@@ -7,8 +7,8 @@
 #include "core/utf8_from_cp866.h"
 #include "lsp/features/label_places.h"
 #include "lsp/features/lsp_texts.h"
-#include "lsp/protocol/position_json.h"
 #include "lsp/features/source_spans.h"
+#include "lsp/protocol/position_json.h"
 
 namespace kelm::lsp {
 

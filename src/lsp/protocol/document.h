@@ -4,11 +4,18 @@
 #include <optional>
 #include <string>
 
-#include "lsp/features/carried_diagnostics.h"
 #include "lsp/protocol/json_rpc.h"
 #include "lsp/protocol/text_lines.h"
 
 namespace kelm::lsp {
+
+// How one change moved a document's lines: the lines [first, last] of the text before it
+// were replaced, and the lines behind them moved by `delta`.
+struct LineShift {
+  std::uint32_t first = 0;
+  std::uint32_t last = 0;
+  std::int64_t delta = 0;
+};
 
 // An open document: the editor's text in UTF-8, as the last change left it.
 class Document {

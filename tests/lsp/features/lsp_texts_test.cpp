@@ -7,7 +7,6 @@
 namespace kelm::lsp {
 namespace {
 
-using lsp_texts::Language;
 using lsp_texts::Text;
 
 // Every text of the server has an English and a Russian form that fill in the same values

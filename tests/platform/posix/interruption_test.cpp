@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "run/write_output_file.h"
 #include "platform/platform.h"
 #include "run/run.h"
+#include "run/write_output_file.h"
 #include "support/outputs.h"
 #include "support/temp_directory.h"
 

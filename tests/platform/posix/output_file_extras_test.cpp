@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "run/write_output_file.h"
 #include "platform/output_file_fixture.h"
 #include "platform/platform.h"
+#include "run/write_output_file.h"
 #include "support/pipe_reader.h"
 #include "support/temp_directory.h"
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "run/command_line.h"
 #include "platform/platform.h"
+#include "run/command_line.h"
 
 namespace kelm {
 namespace {

@@ -2,10 +2,10 @@
 // ../output_file_test.cpp: attributes, access rights, devices, and a process ended by
 // another's hand.
 
-#include "run/write_output_file.h"
-
 #include <gtest/gtest.h>
 #include <windows.h>
+
+#include "run/write_output_file.h"
 // After windows.h, which they need.
 #include <sddl.h>
 
