@@ -1,4 +1,4 @@
-// Runs a whole assembly on the fuzzer's bytes as the source, in memory, as the driver runs
+// Runs a whole assembly on the fuzzer's bytes as the source, in memory, as kelm assembles
 // it: both passes, then the listing, the image and the error report. Whatever the source,
 // nothing may crash, and the three outputs keep their form:
 // - the image's size fields equal the bytes that follow them;

@@ -1,4 +1,4 @@
-// Runs the real driver on real files in a scratch directory: the fuzzer's first bytes
+// Runs kelm's run (runCommandLine) on real files in a scratch directory: the fuzzer's first bytes
 // choose the source's name (odd names and paths among them), the listing option and what
 // stands under each output's name before the run (nothing, a previous file, a directory,
 // a pipe nobody reads, a device, links to the source, to another output, dangling, into
@@ -124,7 +124,7 @@ std::set<std::string> entriesBelow(const fs::path& directory) {
 class Scratch {
  public:
   Scratch() {
-    std::string pattern = (fs::temp_directory_path() / "kelm-driver-fuzz-XXXXXX").string();
+    std::string pattern = (fs::temp_directory_path() / "kelm-run-fuzz-XXXXXX").string();
     check(::mkdtemp(pattern.data()) != nullptr, "a scratch directory can be made");
     path_ = fs::canonical(pattern);
     // Shared as /tmp is: sticky, and everyone may write it.

@@ -218,6 +218,12 @@ Assembly sizesOf(const AsmState& state) {
 
 }  // namespace
 
+Assembly AssembledSource::summary() const {
+  Assembly assembly = sizesOf(state_);
+  assembly.errors = errors();
+  return assembly;
+}
+
 Assembly AssembledSource::details(const SourceLines& lines) const {
   Assembly assembly = sizesOf(state_);
   assembly.errors = errors(lines);
@@ -243,13 +249,7 @@ Assembly assembled(AssembledSource& source, const AssemblyRequest& request, std:
     outputs.report = renderToString(OutputBuffer::Form::text,
                                     [&](OutputBuffer& out) { source.writeReport(out); });
   }
-  Assembly assembly;
-  if (request.details) {
-    assembly = source.details(sourceLinesOf(text));
-  } else {
-    assembly = sizesOf(source.state());
-    assembly.errors = source.errors();
-  }
+  Assembly assembly = request.details ? source.details(sourceLinesOf(text)) : source.summary();
   assembly.outputs = std::move(outputs);
   return assembly;
 }

@@ -146,6 +146,9 @@ class AssembledSource {
   std::vector<LabelDetail> labels() const;
   std::vector<JumpDetail> jumps() const;
 
+  // What an assembly gives besides its outputs and details: its errors in line order, without
+  // columns, and its stack and section sizes.
+  Assembly summary() const;
   // What the editors and kelm-check read of the source besides its outputs: its errors with
   // their columns in `lines` (sourceLinesOf() of the source), its stack and section sizes, and
   // the details (lines, labels, jumps). The outputs are left empty.

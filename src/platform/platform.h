@@ -1,6 +1,6 @@
 #pragma once
 
-// Everything the driver needs of the operating system, and the only place that knows it:
+// Everything kelm's programs need of the operating system, and the only place that knows it:
 // reading the source, writing an output, the local clock, the command line, the console and
 // the form of file names.
 // Each operating system implements it in a folder of its own (posix/, windows/); the build
@@ -105,7 +105,7 @@ Removal removeFileUnlessKept(const std::string& name, std::span<const std::strin
 // The current local date and time, for the listing's title.
 ListingDate localNow();
 
-// The command-line arguments after the program's name, as the driver's file names.
+// The command-line arguments after the program's name, as the programs hold file names.
 std::vector<std::string> commandLineArguments(int argc, char** argv);
 
 // Readies the process for a run, before anything else. Afterwards:

@@ -394,7 +394,7 @@ TEST_F(CheckTest, StaleReportThatCannotBeRemovedFailsTheCheck) {
   EXPECT_EQ(contentsOf(directory_ / "prog.err"), "old");
 }
 
-// A file name given in UTF-8, as the driver takes names.
+// A file name given in UTF-8, as the programs take names.
 fs::path utf8Path(std::string_view name) {
   return fs::path(std::u8string(name.begin(), name.end()));
 }

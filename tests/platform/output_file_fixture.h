@@ -15,7 +15,7 @@
 
 namespace kelm::test {
 
-// The UTF-8 name of a path, as the driver holds it.
+// The UTF-8 name of a path, as the programs hold it.
 inline std::string nameOf(const std::filesystem::path& path) {
   const std::u8string name = path.u8string();
   return std::string(name.begin(), name.end());

@@ -24,11 +24,7 @@ Analysis analyse(std::string utf8, Language language) {
     }
   }
   analysis.assembled = std::make_unique<AssembledSource>(analysis.source.bytes);
-  analysis.assembly.errors = analysis.assembled->errors();
-  const AsmState& state = analysis.assembled->state();
-  analysis.assembly.stackSize = state.stackSize;
-  analysis.assembly.dataSize = state.dataSize();
-  analysis.assembly.codeSize = state.codeSize();
+  analysis.assembly = analysis.assembled->summary();
   for (const AssemblyError& error : analysis.assembly.errors) {
     analysis.diagnostics.push_back(errorDiagnostic(error, language));
   }

@@ -6,7 +6,7 @@
 
 namespace kelm {
 
-// The driver holds file names as UTF-8; Windows takes and gives them as UTF-16.
+// The programs hold file names as UTF-8; Windows takes and gives them as UTF-16.
 
 // None when the text is no well-formed UTF-8.
 std::optional<std::wstring> wideFromUtf8(std::string_view utf8);
