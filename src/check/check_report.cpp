@@ -52,8 +52,7 @@ std::string textReport(const FileCheck& file, Language language) {
       if (label.definitions.empty()) {
         text += say(Text::symbolUndefined, language, {shownText(label.name)});
       } else {
-        const LabelDefinition& winner =
-            label.definitions[label.winning.value_or(label.definitions.size() - 1)];
+        const LabelDefinition& winner = label.winningDefinition();
         text += say(winner.isData ? Text::symbolData : Text::symbolCode, language,
                     {shownText(label.name), std::to_string(winner.address)});
       }

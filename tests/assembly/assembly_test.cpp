@@ -100,6 +100,9 @@ TEST(AssemblyTest, NoDetailsUnlessAsked) {
   EXPECT_TRUE(assembly.labels.empty());
   EXPECT_TRUE(assembly.jumps.empty());
   EXPECT_EQ(assembly.outputs.image.size(), 16u);
+  // The sections' sizes are told all the same.
+  EXPECT_EQ(assembly.dataSize, 2);
+  EXPECT_EQ(assembly.codeSize, 5);
 }
 
 TEST(AssemblyTest, RedefinedAndMissingLabels) {
