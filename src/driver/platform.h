@@ -40,9 +40,11 @@ struct SourceFile {
   FileIdentity identity;  // keeps the source open where the platform needs it
 };
 
-// Reads the whole source file, byte for byte. None when it cannot be opened or read, or is
-// no regular file: a directory, a device or a pipe is never read (and a pipe never waited
-// on).
+// Reads the whole source file, byte for byte. Symbolic links in the last part of the name
+// are followed as an output's are (see createOutputFile()): in a shared directory only
+// those of the user and of the directory's owner (POSIX systems). None when it cannot be
+// opened or read, when it is no regular file (a directory, a device or a pipe is never
+// read, and a pipe never waited on), or when such a rule refuses a link.
 std::optional<SourceFile> readSourceFile(const std::string& name);
 
 // An output file being written. Nothing of it shows under its name before finish() has
