@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <optional>
 #include <sstream>
@@ -59,25 +60,17 @@ std::string failureText(const RunOutcome& outcome, Language language) {
   return {};
 }
 
-enum class StaleReport { none, removed, kept };
-
-// Removes the report of an earlier run when it is a regular file: not a symbolic link, a
-// directory or a device, and neither the source nor an output this run wrote, under its
-// name or through a link.
-StaleReport removeStaleReport(const CommandLine& commandLine) {
+// Removes `earlier`, the report that an earlier run left (seen under the report's name
+// before this run), when the run has left it as it was: the same file, unwritten (a run
+// that writes its report meanwhile renames a new file over the name, which stays). Never
+// the source nor an output this run wrote, under its name or through a link; in a shared
+// directory, never another user's file.
+Removal removeStaleReport(const CommandLine& commandLine, const SeenFile& earlier) {
   std::vector<std::string> kept{commandLine.sourceName, commandLine.imageName};
   if (commandLine.wantsListing()) {
     kept.push_back(commandLine.listingName);
   }
-  switch (removeFileUnlessKept(commandLine.reportName, kept)) {
-    case Removal::removed:
-      return StaleReport::removed;
-    case Removal::kept:
-      return StaleReport::kept;
-    case Removal::none:
-      break;
-  }
-  return StaleReport::none;
+  return removeIfUnchanged(earlier, kept);
 }
 
 // The columns of the diagnostics counted in characters, as editors count them: in a line
@@ -139,6 +132,9 @@ FileCheck checkFile(const std::string& sourceName, const CheckOptions& options, 
     arguments.emplace_back("/l");
   }
   const std::optional<CommandLine> commandLine = parseCommandLine(arguments);
+  // The report that has the name before the run is an earlier run's; one that another run
+  // writes meanwhile is another file.
+  const std::shared_ptr<const SeenFile> earlierReport = seeFile(commandLine->reportName);
   const RunResult result = runCommandLine(*commandLine, now, true);
   if (result.assembled) {
     // The source as the run read and assembled it, for the warnings and hints.
@@ -162,19 +158,17 @@ FileCheck checkFile(const std::string& sourceName, const CheckOptions& options, 
   }
 
   bool failed = exitStatus(result.outcome) != 0 || !file.assembled || file.errorCount != 0;
-  if (!failed) {
-    switch (removeStaleReport(*commandLine)) {
-      case StaleReport::none:
-        break;
-      case StaleReport::removed:
-        file.staleReportRemoved = commandLine->reportName;
-        break;
-      case StaleReport::kept:
-        err << fillIn(check_texts::text(Text::staleReportKept, language),
-                      {commandLine->reportName});
-        file.staleReportKept = commandLine->reportName;
-        failed = true;
-        break;
+  if (!failed && earlierReport) {
+    const Removal stale = removeStaleReport(*commandLine, *earlierReport);
+    if (stale == Removal::removed) {
+      file.staleReportRemoved = commandLine->reportName;
+    } else if (stale != Removal::none) {
+      err << fillIn(check_texts::text(
+                        stale == Removal::kept ? Text::staleReportKept : Text::staleReportOfAnother,
+                        language),
+                    {commandLine->reportName});
+      file.staleReportKept = commandLine->reportName;
+      failed = true;
     }
   }
   if (options.warningsAsErrors && file.warningCount != 0) {

@@ -33,7 +33,7 @@ struct FileCheck {
   std::size_t warningCount = 0;
   std::vector<LabelDetail> labels;                // with --symbols
   std::optional<std::string> staleReportRemoved;  // the report removed
-  std::optional<std::string> staleReportKept;     // the report that could not be removed
+  std::optional<std::string> staleReportKept;     // the report that stayed: see check()
   int status = 0;                                 // of this file alone
 };
 

@@ -44,6 +44,7 @@ enum class Text : std::size_t {
   warnings,
   staleReportRemoved,
   staleReportKept,
+  staleReportOfAnother,
   // The meanings of kelm's console messages.
   cannotOpenFileMeaning,
   outOfMemoryMeaning,
@@ -190,6 +191,9 @@ inline constexpr std::array<Entry, static_cast<std::size_t>(Text::count)> table{
 {Text::staleReportKept,
  "%s: the report of an earlier run cannot be removed\n",
  "%s: отчёт прошлого запуска не удаётся удалить\n"},
+{Text::staleReportOfAnother,
+ "%s: kept, the report of an earlier run is another user's file in a shared directory\n",
+ "%s: оставлен, отчёт прошлого запуска — файл другого пользователя в общем каталоге\n"},
 {Text::cannotOpenFileMeaning,
  "cannot open the file",
  "файл не открывается"},

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #endif
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -410,6 +411,10 @@ TEST(CheckStaleReportTest, OnlyARegularFileOtherThanTheSourceAndTheOutputsIsRemo
     bool symbolicLink = false;  // the setup makes one
     bool listing = false;       // the run writes a listing too
     const char* report = "prog.err";
+    // What another run does to the report during this one (the run writes a listing, and
+    // this is done when the listing asks for its date), and the report's bytes afterwards.
+    std::function<void(const fs::path&)> meanwhile = nullptr;
+    const char* bytesLeft = nullptr;
   };
   const std::string source = "!codeseg\nnop\n";
   const auto writeReport = [](const fs::path& dir) { std::ofstream(dir / "prog.err") << "old"; };
@@ -443,6 +448,30 @@ TEST(CheckStaleReportTest, OnlyARegularFileOtherThanTheSourceAndTheOutputsIsRemo
       {"a report with Cyrillic letters in its name", "программа.asm",
        [](const fs::path& dir) { std::ofstream(dir / utf8Path("программа.err")) << "old"; }, true,
        false, false, "программа.err"},
+      // Which report an earlier run left is told by the file, not by the clock.
+      {"a report dated a day ahead", "prog.asm",
+       [](const fs::path& dir) {
+         std::ofstream(dir / "prog.err") << "old";
+         fs::last_write_time(dir / "prog.err",
+                             fs::file_time_type::clock::now() + std::chrono::hours(24));
+       },
+       true},
+      {"a report that another run writes meanwhile", "prog.asm", writeReport, false, false, true,
+       "prog.err",
+       [](const fs::path& dir) {
+         std::ofstream(dir / "prog.err.new") << "new";
+         fs::rename(dir / "prog.err.new", dir / "prog.err");
+       },
+       "new"},
+      {"a report that another run writes meanwhile, in place", "prog.asm", writeReport, false,
+       false, true, "prog.err",
+       [](const fs::path& dir) {
+         // Of the same size, and marked as written later whatever the clock's steps.
+         const fs::file_time_type written = fs::last_write_time(dir / "prog.err");
+         std::ofstream(dir / "prog.err", std::ios::trunc) << "new";
+         fs::last_write_time(dir / "prog.err", written + std::chrono::seconds(10));
+       },
+       "new"},
   };
   // MinGW's standard library makes no symbolic link, and Windows only with a privilege.
   const bool linksCanBeMade = [] {
@@ -469,13 +498,23 @@ TEST(CheckStaleReportTest, OnlyARegularFileOtherThanTheSourceAndTheOutputsIsRemo
     }
     std::ostringstream out;
     std::ostringstream err;
-    EXPECT_EQ(check(arguments, out, err, [] { return ListingDate{}; }), kCheckClean);
+    EXPECT_EQ(check(arguments, out, err,
+                    [&] {
+                      if (c.meanwhile) {
+                        c.meanwhile(dir);
+                      }
+                      return ListingDate{};
+                    }),
+              kCheckClean);
     EXPECT_EQ(err.str(), "");
     const std::string said = dir.string() + "/" + c.report +
                              ": removed, the report of an earlier run (the source has no "
                              "errors now)\n";
     EXPECT_EQ(out.str(), (c.removed ? said : "") + sourceName + ": no errors\n");
     EXPECT_EQ(fs::exists(fs::symlink_status(report)), existed && !c.removed);
+    if (c.bytesLeft) {
+      EXPECT_EQ(contentsOf(report), c.bytesLeft);
+    }
     EXPECT_EQ(contentsOf(dir / utf8Path(c.source)), source);
   }
 }
