@@ -106,6 +106,17 @@ class LifeCycleTest(unittest.TestCase):
         connection.client.notify("exit")
         self.assertEqual(connection.client.wait(), 1)
 
+    def test_null_params_stand_for_none(self):
+        # As eglot sends shutdown and exit.
+        connection = Connection()
+        client = connection.client
+        client.next_id += 1
+        client.send({"jsonrpc": "2.0", "id": client.next_id, "method": "shutdown", "params": None})
+        self.assertEqual(client.response(client.next_id), {
+            "jsonrpc": "2.0", "id": client.next_id, "result": None})
+        client.send({"jsonrpc": "2.0", "method": "exit", "params": None})
+        self.assertEqual(client.wait(), 0)
+
     def test_request_after_shutdown_is_refused(self):
         connection = Connection()
         connection.client.request("shutdown")
