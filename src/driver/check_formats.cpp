@@ -3,6 +3,7 @@
 #include <string>
 
 #include "driver/check_report.h"
+#include "driver/diagnostic_texts.h"
 
 namespace kelm {
 
@@ -60,14 +61,6 @@ std::string severityName(Severity severity) {
   return "note";
 }
 
-// The code of a diagnostic: "E" and kelm's error number, or the warning's name.
-std::string codeOf(const SourceDiagnostic& diagnostic) {
-  if (diagnostic.error) {
-    return "E" + std::to_string(static_cast<int>(*diagnostic.error));
-  }
-  return std::string(warningName(*diagnostic.warning));
-}
-
 std::string columnsJson(const std::optional<ColumnRange>& columns) {
   if (!columns) {
     return "\"column\":null,\"endColumn\":null";
@@ -102,9 +95,9 @@ std::string fileJson(const FileCheck& file) {
     json += first ? "" : ",";
     first = false;
     json += "{\"severity\":" + quote(severityName(diagnostic.severity)) +
-            ",\"code\":" + quote(codeOf(diagnostic)) + ",\"line\":" + number(diagnostic.line) +
-            "," + columnsJson(diagnostic.columns) + ",\"message\":" + quote(diagnostic.message) +
-            ",\"meaning\":" +
+            ",\"code\":" + quote(diagnosticCode(diagnostic)) +
+            ",\"line\":" + number(diagnostic.line) + "," + columnsJson(diagnostic.columns) +
+            ",\"message\":" + quote(diagnostic.message) + ",\"meaning\":" +
             (diagnostic.meaning.empty() ? std::string("null") : quote(diagnostic.meaning)) +
             ",\"notes\":[";
     for (std::size_t i = 0; i < diagnostic.notes.size(); ++i) {
@@ -208,13 +201,12 @@ std::string sarifReport(std::span<const FileCheck> files, int status, Language l
   for (std::size_t code = 0; code <= static_cast<std::size_t>(kLastErrorCode); ++code) {
     const auto error = static_cast<ErrorCode>(code);
     rules += (code == 0 ? "" : ",");
-    rules += "{\"id\":\"E" + number(code) +
-             "\",\"shortDescription\":{\"text\":" + quote(check_texts::meaningOf(error, language)) +
+    rules += "{\"id\":" + quote(errorCodeName(error)) +
+             ",\"shortDescription\":{\"text\":" + quote(check_texts::meaningOf(error, language)) +
              "},\"defaultConfiguration\":{\"level\":\"error\"}}";
   }
   for (std::size_t kind = 0; kind < kWarningKinds; ++kind) {
-    rules += ",{\"id\":" + quote(warningNames[kind]) +
-             ",\"name\":" + quote("-W" + std::string(warningNames[kind])) +
+    rules += ",{\"id\":" + quote(warningCodeName(static_cast<WarningKind>(kind))) +
              ",\"defaultConfiguration\":{\"level\":\"warning\"}}";
   }
 
@@ -236,8 +228,7 @@ std::string sarifReport(std::span<const FileCheck> files, int status, Language l
     for (const SourceDiagnostic& diagnostic : file.diagnostics) {
       results += results.empty() ? "" : ",";
       const bool error = diagnostic.severity == Severity::error;
-      const std::string code = error ? "E" + number(static_cast<int>(*diagnostic.error))
-                                     : std::string(warningName(*diagnostic.warning));
+      const std::string code = diagnosticCode(diagnostic);
       const std::string text =
           error ? diagnostic.message + " (" + diagnostic.meaning + ")" : diagnostic.message;
       results += "{\"ruleId\":" + quote(code) + ",\"level\":" + quote(error ? "error" : "warning") +

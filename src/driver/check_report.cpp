@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/fill_in.h"
+#include "driver/diagnostic_texts.h"
 
 namespace kelm {
 
@@ -40,8 +41,7 @@ std::string textReport(const FileCheck& file, Language language) {
     if (diagnostic.severity == Severity::error) {
       text += " error: " + diagnostic.message + " (" + diagnostic.meaning + ")\n";
     } else {
-      text += " warning: " + diagnostic.message + " [-W" +
-              std::string(warningName(*diagnostic.warning)) + "]\n";
+      text += " warning: " + diagnostic.message + " [" + diagnosticCode(diagnostic) + "]\n";
     }
     for (const RelatedNote& note : diagnostic.notes) {
       text += place(file.sourceName, note.line, note.columns) + " note: " + note.message + '\n';

@@ -19,6 +19,18 @@ std::string sayText(check_texts::Text id, check_texts::Language language,
   return fillIn(check_texts::text(id, language), {at(0), at(1), at(2), at(3)});
 }
 
+std::string errorCodeName(ErrorCode code) {
+  return "E" + std::to_string(static_cast<int>(code));
+}
+
+std::string warningCodeName(WarningKind kind) {
+  return "-W" + std::string(warningName(kind));
+}
+
+std::string diagnosticCode(const SourceDiagnostic& diagnostic) {
+  return diagnostic.error ? errorCodeName(*diagnostic.error) : warningCodeName(*diagnostic.warning);
+}
+
 SourceDiagnostic errorDiagnostic(const AssemblyError& error, check_texts::Language language) {
   SourceDiagnostic diagnostic;
   diagnostic.severity = Severity::error;

@@ -6,6 +6,7 @@
 #include "core/fill_in.h"
 #include "core/utf8_from_cp866.h"
 #include "driver/check_texts.h"
+#include "driver/diagnostic_texts.h"
 #include "driver/lsp/label_places.h"
 #include "driver/lsp/lsp_texts.h"
 #include "driver/lsp/position_json.h"
@@ -58,10 +59,8 @@ Json diagnosticOf(const Analysis& analysis, const TextLines& lines, std::string_
   Json json = {{"range", toJson(placeOf(analysis, lines, diagnostic.line, diagnostic.columns))},
                {"severity", severityOf(diagnostic.severity)},
                {"source", lsp_texts::diagnosticSource}};
-  if (diagnostic.error) {
-    json["code"] = static_cast<int>(*diagnostic.error);
-  } else if (diagnostic.warning) {
-    json["code"] = "-W" + std::string(warningName(*diagnostic.warning));
+  if (diagnostic.error || diagnostic.warning) {
+    json["code"] = diagnosticCode(diagnostic);
   }
   json["message"] = diagnostic.meaning.empty()
                         ? diagnostic.message
