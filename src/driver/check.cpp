@@ -80,42 +80,6 @@ StaleReport removeStaleReport(const CommandLine& commandLine) {
   return StaleReport::none;
 }
 
-// The columns of the diagnostics counted in characters, as editors count them: in a line
-// that is UTF-8 its characters, in any other its bytes (code page 866 has one byte a
-// character).
-void countCharacters(std::vector<SourceDiagnostic>& diagnostics, std::string_view source) {
-  std::vector<std::size_t> starts{0};
-  for (std::size_t at = source.find('\n'); at != std::string_view::npos;
-       at = source.find('\n', at + 1)) {
-    starts.push_back(at + 1);
-  }
-  const auto convert = [&](std::uint64_t line, std::optional<ColumnRange>& columns) {
-    if (!columns || line == 0 || line > starts.size()) {
-      return;
-    }
-    const std::size_t start = starts[line - 1];
-    const std::size_t end = line < starts.size() ? starts[line] - 1 : source.size();
-    const std::string_view raw = source.substr(start, end - start);
-    if (!isUtf8(raw)) {
-      return;
-    }
-    const auto characters = [&](std::uint32_t offset) {
-      const std::string_view before = raw.substr(0, std::min<std::size_t>(offset, raw.size()));
-      const auto continuations = std::count_if(before.begin(), before.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-      });
-      return offset - static_cast<std::uint32_t>(continuations);
-    };
-    columns = ColumnRange{characters(columns->begin), characters(columns->end)};
-  };
-  for (SourceDiagnostic& diagnostic : diagnostics) {
-    convert(diagnostic.line, diagnostic.columns);
-    for (RelatedNote& note : diagnostic.notes) {
-      convert(note.line, note.columns);
-    }
-  }
-}
-
 // The errors and the warnings that are on, in line order, the errors of a line first.
 void addDiagnostics(FileCheck& file, const Assembly& assembly, const SourceLines& lines,
                     std::string_view source, const CheckOptions& options, Language language) {

@@ -182,7 +182,7 @@ std::string regionJson(std::uint64_t line, const std::optional<ColumnRange>& col
   std::string json = "{\"startLine\":" + number(line);
   if (columns) {
     json += ",\"startColumn\":" + number(columns->begin + 1) +
-            ",\"endColumn\":" + number(std::max(columns->end, columns->begin + 1) + 1);
+            ",\"endColumn\":" + number(columns->end + 1);
   }
   return json + "}";
 }

@@ -37,6 +37,12 @@ struct FileCheck {
   int status = 0;                                 // of this file alone
 };
 
+// The columns of the diagnostics, byte offsets into the lines of `source`, counted in
+// characters as editors count them: in a line that is UTF-8 its characters, in any other
+// its bytes (code page 866 has one byte a character). A range holds every character that
+// one of its bytes belongs to, so that a range that holds a byte holds a character.
+void countCharacters(std::vector<SourceDiagnostic>& diagnostics, std::string_view source);
+
 // The column of a diagnostic's line as editors count them, from 1; none when unknown.
 std::optional<std::uint32_t> firstColumn(const std::optional<ColumnRange>& columns);
 

@@ -1,6 +1,7 @@
 #include "driver/source_lines.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "core/utf8_from_cp866.h"
 
@@ -138,13 +139,24 @@ std::string shownText(std::string_view text) {
   return isUtf8(text) ? std::string(text) : utf8FromCp866(text);
 }
 
-ColumnRange SourceLine::rangeOf(std::size_t begin, std::size_t end) const {
-  if (columns.empty()) {
-    return {0, static_cast<std::uint32_t>(raw.size())};
+std::optional<ColumnRange> SourceLine::rangeOf(std::size_t begin, std::size_t end) const {
+  const std::uint64_t characters = raw.ends_with('\r') ? raw.size() - 1 : raw.size();
+  if (characters == 0) {
+    return std::nullopt;
   }
-  begin = std::min(begin, columns.size() - 1);
-  end = std::clamp(end, begin + 1, columns.size());
-  return {columns[begin], columns[end - 1] + 1};
+  std::uint64_t rawBegin = 0;
+  std::uint64_t rawEnd = characters;
+  if (!columns.empty()) {
+    end = std::min(end, columns.size());
+    rawBegin = begin < columns.size() ? columns[begin] : std::uint64_t{columns.back()} + 1;
+    rawEnd = end > begin ? std::uint64_t{columns[end - 1]} + 1 : rawBegin;
+  }
+  rawBegin = std::min(rawBegin, characters - 1);
+  rawEnd = std::clamp(rawEnd, rawBegin + 1, characters);
+  if (rawEnd > std::numeric_limits<std::uint32_t>::max()) {
+    return std::nullopt;
+  }
+  return ColumnRange{static_cast<std::uint32_t>(rawBegin), static_cast<std::uint32_t>(rawEnd)};
 }
 
 SourceLines sourceLinesOf(std::string_view source) {

@@ -30,8 +30,13 @@ struct SourceLine {
   std::span<const std::uint32_t> columns;  // of each character of `text`: its offset in `raw`
   Part part = Part::topLevel;
 
-  // The raw columns of the characters [begin, end) of `text`.
-  ColumnRange rangeOf(std::size_t begin, std::size_t end) const;
+  // The raw columns of the characters [begin, end) of `text`, as every diagnostic gives
+  // them: never empty. An empty range (`begin` at the end of the text among them) stands
+  // behind the character before it and is widened to the character there, or, at the end
+  // of the line, to its last character; a carriage return ending the line is no character
+  // of it. The whole line when the text is empty. None for a line without characters
+  // (empty, or a carriage return alone): its line alone places what is told of it.
+  std::optional<ColumnRange> rangeOf(std::size_t begin, std::size_t end) const;
 };
 
 // The lines' texts and columns are held by the SourceLines (the raw bytes by the source): a

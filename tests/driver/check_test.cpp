@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -175,6 +177,53 @@ TEST_F(CheckTest, ColumnsInCharacters) {
   EXPECT_EQ(out_.str(), pathOf("utf8.asm") + error + pathOf("utf8.asm") + ": 1 error\n" +
                             pathOf("cp866.asm") + error + pathOf("cp866.asm") + ": 1 error\n");
 }
+
+// A place that would hold no character holds the one at it: the empty item behind a
+// trailing blank (the line's 0xFF taken for the end-of-file mark) is the 0xFF.
+TEST_F(CheckTest, EveryPlaceHoldsACharacter) {
+  writeSource("prog.asm", "!dataseg\ni ?65535 \xFF\n");
+  EXPECT_EQ(checkOn({"prog.asm"}, {"--format=json"}), kCheckFailed);
+  EXPECT_NE(out_.str().find("\"code\":\"E5\",\"line\":2,\"column\":10,\"endColumn\":11,"),
+            std::string::npos)
+      << out_.str();
+}
+
+// Byte ranges counted in characters: a range holds every character one of its bytes belongs
+// to.
+struct CharactersCase {
+  const char* name;
+  std::string source;
+  ColumnRange bytes;
+  ColumnRange characters;
+};
+
+void PrintTo(const CharactersCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class CountCharactersTest : public ::testing::TestWithParam<CharactersCase> {};
+
+TEST_P(CountCharactersTest, HoldsTheCharactersOfItsBytes) {
+  std::vector<SourceDiagnostic> diagnostics(1);
+  diagnostics[0].line = 2;
+  diagnostics[0].columns = GetParam().bytes;
+  diagnostics[0].notes.push_back({2, GetParam().bytes, "note"});
+  countCharacters(diagnostics, "!codeseg\n" + GetParam().source + "\nret\n");
+  EXPECT_EQ(diagnostics[0].columns, GetParam().characters);
+  EXPECT_EQ(diagnostics[0].notes[0].columns, GetParam().characters);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, CountCharactersTest,
+    ::testing::Values(CharactersCase{"Ascii", "ab cd", {3, 5}, {3, 5}},
+                      CharactersCase{"BehindTwoLetters", asString(u8"жж x"), {5, 6}, {3, 4}},
+                      CharactersCase{"WholeLetter", asString(u8"x ж"), {2, 4}, {2, 3}},
+                      CharactersCase{"LastByteOfALetter", asString(u8"x ж"), {3, 4}, {2, 3}},
+                      CharactersCase{"EndingInsideALetter", asString(u8"x ж"), {0, 3}, {0, 3}},
+                      CharactersCase{"Cp866LineInBytes", "x \xA6\xA6", {2, 4}, {2, 4}}),
+    [](const ::testing::TestParamInfo<CharactersCase>& info) {
+      return std::string(info.param.name);
+    });
 
 TEST_F(CheckTest, SymbolsWithTheirDefinitionsAndUses) {
   writeSource("prog.asm", "!dataseg\nd 1\n!codeseg\nl: nop\nl: jmp l\njmp nowhere\n");
