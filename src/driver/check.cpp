@@ -42,13 +42,12 @@ std::string shown(std::string_view pattern, std::string_view name, std::string_v
   return message + " (" + std::string(meaning) + ")\n";
 }
 
-// kelm's console message of a failed run in UTF-8, with its meaning; a file's name as it was
-// given. The error count and the closing message are left out: the check tells of them
-// itself.
-std::string failureText(const RunOutcome& outcome, Language language) {
+// kelm's console message of a failed run in UTF-8, with its meaning, naming the file `name`.
+// The error count and the closing message are left out: the check tells of them itself.
+std::string failureText(const RunOutcome& outcome, std::string_view name, Language language) {
   switch (outcome.kind) {
     case RunOutcome::Kind::cannotOpen:
-      return shown(texts::cannotOpenFile, outcome.name,
+      return shown(texts::cannotOpenFile, name,
                    check_texts::text(Text::cannotOpenFileMeaning, language));
     case RunOutcome::Kind::outOfMemory:
       return shown(texts::outOfMemory, "", check_texts::text(Text::outOfMemoryMeaning, language));
@@ -114,15 +113,17 @@ FileCheck checkFile(const std::string& sourceName, const CheckOptions& options, 
       file.labels = std::move(assembly.labels);
     }
   }
-  std::string failure = failureText(result.outcome, language);
+  // On standard error the name as it was given; in the JSON and SARIF forms, whose texts are
+  // UTF-8, with its bytes that are no UTF-8 shown as U+FFFD.
+  const std::string failure = failureText(result.outcome, result.outcome.name, language);
   err << failure;
   if (!failure.empty()) {
-    failure.pop_back();
     file.outcome = result.outcome.kind == RunOutcome::Kind::cannotOpen
                        ? FileCheck::Outcome::cannotOpen
                        : FileCheck::Outcome::outOfMemory;
     file.failedFile = result.outcome.name;
-    file.failure = std::move(failure);
+    file.failure = failureText(result.outcome, withReplacedBytes(result.outcome.name), language);
+    file.failure.pop_back();
   }
 
   bool failed = exitStatus(result.outcome) != 0 || !file.assembled || file.errorCount != 0;

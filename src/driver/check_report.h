@@ -25,8 +25,10 @@ struct FileCheck {
 
   std::string sourceName;  // as given
   Outcome outcome = Outcome::checked;
-  std::string failedFile;  // of cannotOpen
-  std::string failure;     // kelm's console message of the failure, in UTF-8 with its meaning
+  std::string failedFile;  // of cannotOpen, as given
+  // kelm's console message of the failure, in UTF-8 with its meaning; the name in it with
+  // each byte that is no part of a UTF-8 character shown as U+FFFD.
+  std::string failure;
   bool assembled = false;  // the source was read and assembled: the diagnostics are its own
   std::vector<SourceDiagnostic> diagnostics;  // errors and warnings, in line order
   std::size_t errorCount = 0;

@@ -71,6 +71,10 @@ SourceLines sourceLinesOf(std::string_view source);
 // Whether the text is well-formed UTF-8.
 bool isUtf8(std::string_view text);
 
+// The text with every byte that is no part of a well-formed UTF-8 character replaced by
+// U+FFFD, the replacement character: the text itself when it is UTF-8.
+std::string withReplacedBytes(std::string_view text);
+
 // A text of the source (or a file name) as the diagnostics show it, in UTF-8: the text itself
 // when it is well-formed UTF-8, otherwise its bytes read as code page 866, in which kelm's
 // sources are mostly written.
