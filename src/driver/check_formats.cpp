@@ -1,6 +1,9 @@
 // The machine-readable forms of a check: JSON of kelm-check's own shape, and SARIF 2.1.0.
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "driver/check_report.h"
 #include "driver/diagnostic_texts.h"
@@ -45,6 +48,37 @@ std::string quote(std::string_view text) {
   return json + '"';
 }
 
+// Bytes in base64 (RFC 4648, its standard alphabet, padded with "=").
+std::string base64(std::string_view bytes) {
+  constexpr std::string_view digits =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  text.reserve((bytes.size() + 2) / 3 * 4);
+  for (std::size_t at = 0; at < bytes.size(); at += 3) {
+    const std::size_t taken = std::min<std::size_t>(3, bytes.size() - at);
+    std::uint32_t group = 0;
+    for (std::size_t k = 0; k < 3; ++k) {
+      const auto byte = k < taken ? static_cast<unsigned char>(bytes[at + k]) : 0u;
+      group = (group << 8) | byte;
+    }
+    for (std::size_t k = 0; k < 4; ++k) {
+      text += k <= taken ? digits[(group >> (18 - 6 * k)) & 0x3F] : '=';
+    }
+  }
+  return text;
+}
+
+// A file's name as the member `key`: the name itself when it is UTF-8; otherwise the name
+// with each byte that is no part of a UTF-8 character shown as U+FFFD, and its exact bytes
+// in base64 as the member `key` + "Bytes".
+std::string nameJson(std::string_view key, std::string_view name) {
+  std::string json = quote(key) + ":" + quote(withReplacedBytes(name));
+  if (!isUtf8(name)) {
+    json += "," + quote(std::string(key) + "Bytes") + ":" + quote(base64(name));
+  }
+  return json;
+}
+
 std::string number(std::uint64_t value) {
   return std::to_string(value);
 }
@@ -82,10 +116,10 @@ std::string outcomeName(FileCheck::Outcome outcome) {
 
 std::string fileJson(const FileCheck& file) {
   std::string json =
-      "{\"file\":" + quote(file.sourceName) + ",\"outcome\":" + quote(outcomeName(file.outcome));
-  json +=
-      ",\"failedFile\":" + (file.outcome == FileCheck::Outcome::cannotOpen ? quote(file.failedFile)
-                                                                           : std::string("null"));
+      "{" + nameJson("file", file.sourceName) + ",\"outcome\":" + quote(outcomeName(file.outcome));
+  json += "," + (file.outcome == FileCheck::Outcome::cannotOpen
+                     ? nameJson("failedFile", file.failedFile)
+                     : std::string("\"failedFile\":null"));
   json += ",\"failure\":" + (file.failure.empty() ? std::string("null") : quote(file.failure));
   json += ",\"status\":" + number(static_cast<std::uint64_t>(file.status));
   json += ",\"errors\":" + number(file.errorCount) + ",\"warnings\":" + number(file.warningCount);
@@ -175,7 +209,7 @@ std::string regionJson(std::uint64_t line, const std::optional<ColumnRange>& col
   std::string json = "{\"startLine\":" + number(line);
   if (columns) {
     json += ",\"startColumn\":" + number(columns->begin + 1) +
-            ",\"endColumn\":" + number(std::max(columns->end, columns->begin + 1) + 1);
+            ",\"endColumn\":" + number(columns->end + 1);
   }
   return json + "}";
 }

@@ -434,6 +434,16 @@ class TextTest(unittest.TestCase):
         self.assertIn("U+00E9", published["diagnostics"][0]["message"])
         self.assertEqual(connection.finish(), 0)
 
+    def test_an_error_of_an_empty_item_holds_characters(self):
+        connection = Connection()
+        # U+00A0 is code page 866's byte FF, which kelm takes for the end-of-file mark: the
+        # empty item behind the blank overflows the segment. kelm's error holds the line's
+        # text, U+00A0 included, as every error that no hint places.
+        published = connection.open("!dataseg\ni ?65535 \u00a0\n")
+        self.assertEqual([(d["range"], d["code"]) for d in published["diagnostics"]],
+                         [(span(1, 0, 10), 5)])
+        self.assertEqual(connection.finish(), 0)
+
     def test_positions_count_utf16_units(self):
         connection = Connection()
         connection.open("!codeseg\n;😀\nмет: nop\n jmp мет\n")
