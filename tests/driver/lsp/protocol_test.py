@@ -441,7 +441,7 @@ class TextTest(unittest.TestCase):
         # text, U+00A0 included, as every error that no hint places.
         published = connection.open("!dataseg\ni ?65535 \u00a0\n")
         self.assertEqual([(d["range"], d["code"]) for d in published["diagnostics"]],
-                         [(span(1, 0, 10), 5)])
+                         [(span(1, 0, 10), "E5")])
         self.assertEqual(connection.finish(), 0)
 
     def test_positions_count_utf16_units(self):
