@@ -8,7 +8,8 @@
 //   running data address, and only rows of eight values are continued.
 // The listing only reads the assembly: the image written after it is the one before it.
 // The in-memory assembly with its details gives the same outputs, its lines hold the bytes
-// of the image in order, and every error's columns lie within its line.
+// of the image in order, and every error's columns lie within its line and hold at least
+// one of its bytes.
 
 #include <algorithm>
 #include <cstddef>
@@ -324,9 +325,9 @@ void checkDetails(const std::string& source, const std::string& image, const std
   for (const AssemblyError& error : assembly.errors) {
     check(error.line >= 1 && error.line <= lines.size(), "an error names a source line");
     if (error.columns) {
-      check(error.columns->begin <= error.columns->end &&
+      check(error.columns->begin < error.columns->end &&
                 error.columns->end <= lines[error.line - 1].size(),
-            "an error's columns lie within its line");
+            "an error's columns lie within its line and hold a character");
     }
   }
 }

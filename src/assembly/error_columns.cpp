@@ -1,7 +1,6 @@
 #include "assembly/error_columns.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "assembly/source_lines.h"
 #include "translate/parse_number.h"
@@ -9,24 +8,6 @@
 namespace kelm {
 
 namespace {
-
-// The raw bytes of the text from `begin` to `end`, or none when they lie beyond what a
-// column range holds.
-// An empty range stands behind the byte before it.
-std::optional<ColumnRange> rangeOf(const SourceLine& line, std::size_t begin, std::size_t end) {
-  const auto rawAt = [&](std::size_t at) -> std::uint64_t {
-    if (at < line.columns.size()) {
-      return line.columns[at];
-    }
-    return line.columns.empty() ? 0 : std::uint64_t{line.columns.back()} + 1;
-  };
-  const std::uint64_t rawBegin = rawAt(begin);
-  const std::uint64_t rawEnd = end > begin ? std::uint64_t{line.columns[end - 1]} + 1 : rawBegin;
-  if (rawEnd > std::numeric_limits<std::uint32_t>::max()) {
-    return std::nullopt;
-  }
-  return ColumnRange{static_cast<std::uint32_t>(rawBegin), static_cast<std::uint32_t>(rawEnd)};
-}
 
 // The stack size is read from the eleventh character of its line on.
 constexpr std::size_t kStackSizeColumn = 10;
@@ -47,7 +28,7 @@ std::optional<ColumnRange> failedItem(const SourceLine& line, std::uint16_t data
     const ParsedNumber number = parseNumber(reservation ? item.substr(1) : item);
     const std::uint32_t bytes = reservation ? number.value : 1;
     if (number.bad || counter + bytes > kSegmentCapacity) {
-      return rangeOf(line, begin, end);
+      return line.rangeOf(begin, end);
     }
     counter += bytes;
     if (blank == std::string_view::npos) {
@@ -64,9 +45,9 @@ std::optional<ColumnRange> errorColumns(const SourceLine& line, ErrorCode code, 
   const std::string_view text = line.text;
   switch (place) {
     case ErrorPlace::line:
-      return text.empty() ? std::nullopt : rangeOf(line, 0, text.size());
+      return text.empty() ? std::nullopt : line.rangeOf(0, text.size());
     case ErrorPlace::stackSize:
-      return rangeOf(line, std::min(kStackSizeColumn, text.size()), text.size());
+      return line.rangeOf(std::min(kStackSizeColumn, text.size()), text.size());
     case ErrorPlace::dataItem:
       return failedItem(line, dataCounter);
     case ErrorPlace::statement: {
@@ -80,7 +61,7 @@ std::optional<ColumnRange> errorColumns(const SourceLine& line, ErrorCode code, 
         }
         begin = blank + 1;
       }
-      return rangeOf(line, begin, text.size());
+      return line.rangeOf(begin, text.size());
     }
   }
   return std::nullopt;

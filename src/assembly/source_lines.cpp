@@ -1,6 +1,7 @@
 #include "assembly/source_lines.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "core/utf8_from_cp866.h"
 
@@ -92,59 +93,93 @@ void normalise(Filtered& line) {
   }
 }
 
+// The length of the well-formed UTF-8 character at `at`; 0 when its bytes are none.
+std::size_t utf8CharacterAt(std::string_view text, std::size_t at) {
+  const auto c = static_cast<unsigned char>(text[at]);
+  std::size_t length = 0;
+  std::uint32_t least = 0;
+  if (c < 0x80) {
+    return 1;
+  } else if (c >= 0xC2 && c <= 0xDF) {
+    length = 1;
+    least = 0x80;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    length = 2;
+    least = 0x800;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    length = 3;
+    least = 0x10000;
+  } else {
+    return 0;
+  }
+  if (at + length >= text.size()) {
+    return 0;
+  }
+  std::uint32_t code = c & (0x3F >> length);
+  for (std::size_t k = 1; k <= length; ++k) {
+    const auto next = static_cast<unsigned char>(text[at + k]);
+    if ((next & 0xC0) != 0x80) {
+      return 0;
+    }
+    code = (code << 6) | (next & 0x3F);
+  }
+  if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+    return 0;
+  }
+  return length + 1;
+}
+
 }  // namespace
 
 bool isUtf8(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    std::size_t length = 0;
-    std::uint32_t least = 0;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if (c >= 0xC2 && c <= 0xDF) {
-      length = 1;
-      least = 0x80;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      length = 2;
-      least = 0x800;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      length = 3;
-      least = 0x10000;
-    } else {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = utf8CharacterAt(text, at);
+    if (length == 0) {
       return false;
     }
-    if (i + length >= text.size()) {
-      return false;
-    }
-    std::uint32_t code = c & (0x3F >> length);
-    for (std::size_t k = 1; k <= length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) {
-        return false;
-      }
-      code = (code << 6) | (next & 0x3F);
-    }
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-      return false;
-    }
-    i += length + 1;
+    at += length;
   }
   return true;
+}
+
+std::string withReplacedBytes(std::string_view text) {
+  std::string replaced;
+  replaced.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = utf8CharacterAt(text, at);
+    if (length == 0) {
+      replaced += "\xEF\xBF\xBD";  // U+FFFD
+      ++at;
+    } else {
+      replaced += text.substr(at, length);
+      at += length;
+    }
+  }
+  return replaced;
 }
 
 std::string shownText(std::string_view text) {
   return isUtf8(text) ? std::string(text) : utf8FromCp866(text);
 }
 
-ColumnRange SourceLine::rangeOf(std::size_t begin, std::size_t end) const {
-  if (columns.empty()) {
-    return {0, static_cast<std::uint32_t>(raw.size())};
+std::optional<ColumnRange> SourceLine::rangeOf(std::size_t begin, std::size_t end) const {
+  const std::uint64_t characters = raw.ends_with('\r') ? raw.size() - 1 : raw.size();
+  if (characters == 0) {
+    return std::nullopt;
   }
-  begin = std::min(begin, columns.size() - 1);
-  end = std::clamp(end, begin + 1, columns.size());
-  return {columns[begin], columns[end - 1] + 1};
+  std::uint64_t rawBegin = 0;
+  std::uint64_t rawEnd = characters;
+  if (!columns.empty()) {
+    end = std::min(end, columns.size());
+    rawBegin = begin < columns.size() ? columns[begin] : std::uint64_t{columns.back()} + 1;
+    rawEnd = end > begin ? std::uint64_t{columns[end - 1]} + 1 : rawBegin;
+  }
+  rawBegin = std::min(rawBegin, characters - 1);
+  rawEnd = std::clamp(rawEnd, rawBegin + 1, characters);
+  if (rawEnd > std::numeric_limits<std::uint32_t>::max()) {
+    return std::nullopt;
+  }
+  return ColumnRange{static_cast<std::uint32_t>(rawBegin), static_cast<std::uint32_t>(rawEnd)};
 }
 
 SourceLines sourceLinesOf(std::string_view source) {

@@ -30,8 +30,13 @@ struct SourceLine {
   std::span<const std::uint32_t> columns;  // of each character of `text`: its offset in `raw`
   Part part = Part::topLevel;
 
-  // The raw columns of the characters [begin, end) of `text`.
-  ColumnRange rangeOf(std::size_t begin, std::size_t end) const;
+  // The raw columns of the characters [begin, end) of `text`, as every diagnostic gives
+  // them: never empty. An empty range (`begin` at the end of the text among them) stands
+  // behind the character before it and is widened to the character there, or, at the end
+  // of the line, to its last character; a carriage return ending the line is no character
+  // of it. The whole line when the text is empty. None for a line without characters
+  // (empty, or a carriage return alone): its line alone places what is told of it.
+  std::optional<ColumnRange> rangeOf(std::size_t begin, std::size_t end) const;
 };
 
 // The lines' texts and columns are held by the SourceLines (the raw bytes by the source): a
@@ -65,6 +70,10 @@ SourceLines sourceLinesOf(std::string_view source);
 
 // Whether the text is well-formed UTF-8.
 bool isUtf8(std::string_view text);
+
+// The text with every byte that is no part of a well-formed UTF-8 character replaced by
+// U+FFFD, the replacement character: the text itself when it is UTF-8.
+std::string withReplacedBytes(std::string_view text);
 
 // A text of the source (or a file name) as the diagnostics show it, in UTF-8: the text itself
 // when it is well-formed UTF-8, otherwise its bytes read as code page 866, in which kelm's

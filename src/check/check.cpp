@@ -1,6 +1,8 @@
 #include "check/check.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <memory>
 #include <new>
 #include <optional>
 #include <sstream>
@@ -40,13 +42,12 @@ std::string shown(std::string_view pattern, std::string_view name, std::string_v
   return message + " (" + std::string(meaning) + ")\n";
 }
 
-// kelm's console message of a failed run in UTF-8, with its meaning; a file's name as it was
-// given. The error count and the closing message are left out: the check tells of them
-// itself.
-std::string failureText(const RunOutcome& outcome, Language language) {
+// kelm's console message of a failed run in UTF-8, with its meaning, naming the file `name`.
+// The error count and the closing message are left out: the check tells of them itself.
+std::string failureText(const RunOutcome& outcome, std::string_view name, Language language) {
   switch (outcome.kind) {
     case RunOutcome::Kind::cannotOpen:
-      return shown(texts::cannotOpenFile, outcome.name,
+      return shown(texts::cannotOpenFile, name,
                    check_texts::text(Text::cannotOpenFileMeaning, language));
     case RunOutcome::Kind::outOfMemory:
       return shown(texts::outOfMemory, "", check_texts::text(Text::outOfMemoryMeaning, language));
@@ -57,61 +58,17 @@ std::string failureText(const RunOutcome& outcome, Language language) {
   return {};
 }
 
-enum class StaleReport { none, removed, kept };
-
-// Removes the report of an earlier run when it is a regular file: not a symbolic link, a
-// directory or a device, and neither the source nor an output this run wrote, under its
-// name or through a link.
-StaleReport removeStaleReport(const CommandLine& commandLine) {
+// Removes `earlier`, the report that an earlier run left (seen under the report's name
+// before this run), when the run has left it as it was: the same file, unwritten (a run
+// that writes its report meanwhile renames a new file over the name, which stays). Never
+// the source nor an output this run wrote, under its name or through a link; in a shared
+// directory, never another user's file.
+Removal removeStaleReport(const CommandLine& commandLine, const SeenFile& earlier) {
   std::vector<std::string> kept{commandLine.sourceName, commandLine.imageName};
   if (commandLine.wantsListing()) {
     kept.push_back(commandLine.listingName);
   }
-  switch (removeFileUnlessKept(commandLine.reportName, kept)) {
-    case Removal::removed:
-      return StaleReport::removed;
-    case Removal::kept:
-      return StaleReport::kept;
-    case Removal::none:
-      break;
-  }
-  return StaleReport::none;
-}
-
-// The columns of the diagnostics counted in characters, as editors count them: in a line
-// that is UTF-8 its characters, in any other its bytes (code page 866 has one byte a
-// character).
-void countCharacters(std::vector<SourceDiagnostic>& diagnostics, std::string_view source) {
-  std::vector<std::size_t> starts{0};
-  for (std::size_t at = source.find('\n'); at != std::string_view::npos;
-       at = source.find('\n', at + 1)) {
-    starts.push_back(at + 1);
-  }
-  const auto convert = [&](std::uint64_t line, std::optional<ColumnRange>& columns) {
-    if (!columns || line == 0 || line > starts.size()) {
-      return;
-    }
-    const std::size_t start = starts[line - 1];
-    const std::size_t end = line < starts.size() ? starts[line] - 1 : source.size();
-    const std::string_view raw = source.substr(start, end - start);
-    if (!isUtf8(raw)) {
-      return;
-    }
-    const auto characters = [&](std::uint32_t offset) {
-      const std::string_view before = raw.substr(0, std::min<std::size_t>(offset, raw.size()));
-      const auto continuations = std::count_if(before.begin(), before.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-      });
-      return offset - static_cast<std::uint32_t>(continuations);
-    };
-    columns = ColumnRange{characters(columns->begin), characters(columns->end)};
-  };
-  for (SourceDiagnostic& diagnostic : diagnostics) {
-    convert(diagnostic.line, diagnostic.columns);
-    for (RelatedNote& note : diagnostic.notes) {
-      convert(note.line, note.columns);
-    }
-  }
+  return removeIfUnchanged(earlier, kept);
 }
 
 // The errors and the warnings that are on, in line order, the errors of a line first.
@@ -137,6 +94,9 @@ FileCheck checkFile(const std::string& sourceName, const CheckOptions& options, 
     arguments.emplace_back("/l");
   }
   const std::optional<CommandLine> commandLine = parseCommandLine(arguments);
+  // The report that has the name before the run is an earlier run's; one that another run
+  // writes meanwhile is another file.
+  const std::shared_ptr<const SeenFile> earlierReport = seeFile(commandLine->reportName);
   const RunResult result = runCommandLine(*commandLine, now, true);
   if (result.assembled) {
     // The source as the run read and assembled it, for the warnings and hints.
@@ -148,31 +108,31 @@ FileCheck checkFile(const std::string& sourceName, const CheckOptions& options, 
       file.labels = std::move(assembly.labels);
     }
   }
-  std::string failure = failureText(result.outcome, language);
+  // On standard error the name as it was given; in the JSON and SARIF forms, whose texts are
+  // UTF-8, with its bytes that are no UTF-8 shown as U+FFFD.
+  const std::string failure = failureText(result.outcome, result.outcome.name, language);
   err << failure;
   if (!failure.empty()) {
-    failure.pop_back();
     file.outcome = result.outcome.kind == RunOutcome::Kind::cannotOpen
                        ? FileCheck::Outcome::cannotOpen
                        : FileCheck::Outcome::outOfMemory;
     file.failedFile = result.outcome.name;
-    file.failure = std::move(failure);
+    file.failure = failureText(result.outcome, withReplacedBytes(result.outcome.name), language);
+    file.failure.pop_back();
   }
 
   bool failed = exitStatus(result.outcome) != 0 || !file.assembled || file.errorCount != 0;
-  if (!failed) {
-    switch (removeStaleReport(*commandLine)) {
-      case StaleReport::none:
-        break;
-      case StaleReport::removed:
-        file.staleReportRemoved = commandLine->reportName;
-        break;
-      case StaleReport::kept:
-        err << fillIn(check_texts::text(Text::staleReportKept, language),
-                      {commandLine->reportName});
-        file.staleReportKept = commandLine->reportName;
-        failed = true;
-        break;
+  if (!failed && earlierReport) {
+    const Removal stale = removeStaleReport(*commandLine, *earlierReport);
+    if (stale == Removal::removed) {
+      file.staleReportRemoved = commandLine->reportName;
+    } else if (stale != Removal::none) {
+      err << fillIn(check_texts::text(
+                        stale == Removal::kept ? Text::staleReportKept : Text::staleReportOfAnother,
+                        language),
+                    {commandLine->reportName});
+      file.staleReportKept = commandLine->reportName;
+      failed = true;
     }
   }
   if (options.warningsAsErrors && file.warningCount != 0) {

@@ -1,6 +1,9 @@
 // The machine-readable forms of a check: JSON of kelm-check's own shape, and SARIF 2.1.0.
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "check/check_report.h"
 #include "diagnostics/diagnostic_texts.h"
@@ -43,6 +46,37 @@ std::string quote(std::string_view text) {
   return json + '"';
 }
 
+// Bytes in base64 (RFC 4648, its standard alphabet, padded with "=").
+std::string base64(std::string_view bytes) {
+  constexpr std::string_view digits =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  text.reserve((bytes.size() + 2) / 3 * 4);
+  for (std::size_t at = 0; at < bytes.size(); at += 3) {
+    const std::size_t taken = std::min<std::size_t>(3, bytes.size() - at);
+    std::uint32_t group = 0;
+    for (std::size_t k = 0; k < 3; ++k) {
+      const auto byte = k < taken ? static_cast<unsigned char>(bytes[at + k]) : 0u;
+      group = (group << 8) | byte;
+    }
+    for (std::size_t k = 0; k < 4; ++k) {
+      text += k <= taken ? digits[(group >> (18 - 6 * k)) & 0x3F] : '=';
+    }
+  }
+  return text;
+}
+
+// A file's name as the member `key`: the name itself when it is UTF-8; otherwise the name
+// with each byte that is no part of a UTF-8 character shown as U+FFFD, and its exact bytes
+// in base64 as the member `key` + "Bytes".
+std::string nameJson(std::string_view key, std::string_view name) {
+  std::string json = quote(key) + ":" + quote(withReplacedBytes(name));
+  if (!isUtf8(name)) {
+    json += "," + quote(std::string(key) + "Bytes") + ":" + quote(base64(name));
+  }
+  return json;
+}
+
 std::string number(std::uint64_t value) {
   return std::to_string(value);
 }
@@ -57,14 +91,6 @@ std::string severityName(Severity severity) {
       return "note";
   }
   return "note";
-}
-
-// The code of a diagnostic: "E" and kelm's error number, or the warning's name.
-std::string codeOf(const SourceDiagnostic& diagnostic) {
-  if (diagnostic.error) {
-    return "E" + std::to_string(static_cast<int>(*diagnostic.error));
-  }
-  return std::string(warningName(*diagnostic.warning));
 }
 
 std::string columnsJson(const std::optional<ColumnRange>& columns) {
@@ -88,10 +114,10 @@ std::string outcomeName(FileCheck::Outcome outcome) {
 
 std::string fileJson(const FileCheck& file) {
   std::string json =
-      "{\"file\":" + quote(file.sourceName) + ",\"outcome\":" + quote(outcomeName(file.outcome));
-  json +=
-      ",\"failedFile\":" + (file.outcome == FileCheck::Outcome::cannotOpen ? quote(file.failedFile)
-                                                                           : std::string("null"));
+      "{" + nameJson("file", file.sourceName) + ",\"outcome\":" + quote(outcomeName(file.outcome));
+  json += "," + (file.outcome == FileCheck::Outcome::cannotOpen
+                     ? nameJson("failedFile", file.failedFile)
+                     : std::string("\"failedFile\":null"));
   json += ",\"failure\":" + (file.failure.empty() ? std::string("null") : quote(file.failure));
   json += ",\"status\":" + number(static_cast<std::uint64_t>(file.status));
   json += ",\"errors\":" + number(file.errorCount) + ",\"warnings\":" + number(file.warningCount);
@@ -101,9 +127,9 @@ std::string fileJson(const FileCheck& file) {
     json += first ? "" : ",";
     first = false;
     json += "{\"severity\":" + quote(severityName(diagnostic.severity)) +
-            ",\"code\":" + quote(codeOf(diagnostic)) + ",\"line\":" + number(diagnostic.line) +
-            "," + columnsJson(diagnostic.columns) + ",\"message\":" + quote(diagnostic.message) +
-            ",\"meaning\":" +
+            ",\"code\":" + quote(diagnosticCode(diagnostic)) +
+            ",\"line\":" + number(diagnostic.line) + "," + columnsJson(diagnostic.columns) +
+            ",\"message\":" + quote(diagnostic.message) + ",\"meaning\":" +
             (diagnostic.meaning.empty() ? std::string("null") : quote(diagnostic.meaning)) +
             ",\"notes\":[";
     for (std::size_t i = 0; i < diagnostic.notes.size(); ++i) {
@@ -181,7 +207,7 @@ std::string regionJson(std::uint64_t line, const std::optional<ColumnRange>& col
   std::string json = "{\"startLine\":" + number(line);
   if (columns) {
     json += ",\"startColumn\":" + number(columns->begin + 1) +
-            ",\"endColumn\":" + number(std::max(columns->end, columns->begin + 1) + 1);
+            ",\"endColumn\":" + number(columns->end + 1);
   }
   return json + "}";
 }
@@ -207,13 +233,12 @@ std::string sarifReport(std::span<const FileCheck> files, int status, Language l
   for (std::size_t code = 0; code <= static_cast<std::size_t>(kLastErrorCode); ++code) {
     const auto error = static_cast<ErrorCode>(code);
     rules += (code == 0 ? "" : ",");
-    rules += "{\"id\":\"E" + number(code) + "\",\"shortDescription\":{\"text\":" +
+    rules += "{\"id\":" + quote(errorCodeName(error)) + ",\"shortDescription\":{\"text\":" +
              quote(diagnostic_texts::meaningOf(error, language)) +
              "},\"defaultConfiguration\":{\"level\":\"error\"}}";
   }
   for (std::size_t kind = 0; kind < kWarningKinds; ++kind) {
-    rules += ",{\"id\":" + quote(warningNames[kind]) +
-             ",\"name\":" + quote("-W" + std::string(warningNames[kind])) +
+    rules += ",{\"id\":" + quote(warningCodeName(static_cast<WarningKind>(kind))) +
              ",\"defaultConfiguration\":{\"level\":\"warning\"}}";
   }
 
@@ -235,8 +260,7 @@ std::string sarifReport(std::span<const FileCheck> files, int status, Language l
     for (const SourceDiagnostic& diagnostic : file.diagnostics) {
       results += results.empty() ? "" : ",";
       const bool error = diagnostic.severity == Severity::error;
-      const std::string code = error ? "E" + number(static_cast<int>(*diagnostic.error))
-                                     : std::string(warningName(*diagnostic.warning));
+      const std::string code = diagnosticCode(diagnostic);
       const std::string text =
           error ? diagnostic.message + " (" + diagnostic.meaning + ")" : diagnostic.message;
       results += "{\"ruleId\":" + quote(code) + ",\"level\":" + quote(error ? "error" : "warning") +

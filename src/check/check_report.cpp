@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/fill_in.h"
+#include "diagnostics/diagnostic.h"
 
 namespace kelm {
 
@@ -25,6 +26,43 @@ std::string place(std::string_view file, std::uint64_t line,
 
 }  // namespace
 
+void countCharacters(std::vector<SourceDiagnostic>& diagnostics, std::string_view source) {
+  std::vector<std::size_t> starts{0};
+  for (std::size_t at = source.find('\n'); at != std::string_view::npos;
+       at = source.find('\n', at + 1)) {
+    starts.push_back(at + 1);
+  }
+  const auto convert = [&](std::uint64_t line, std::optional<ColumnRange>& columns) {
+    if (!columns || line == 0 || line > starts.size()) {
+      return;
+    }
+    const std::size_t start = starts[line - 1];
+    const std::size_t end = line < starts.size() ? starts[line] - 1 : source.size();
+    const std::string_view raw = source.substr(start, end - start);
+    if (!isUtf8(raw)) {
+      return;
+    }
+    // The characters that begin before the byte `offset`.
+    const auto before = [&](std::uint32_t offset) {
+      const std::string_view bytes = raw.substr(0, std::min<std::size_t>(offset, raw.size()));
+      const auto continuations = std::count_if(bytes.begin(), bytes.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+      });
+      return offset - static_cast<std::uint32_t>(continuations);
+    };
+    // The first character is the one its first byte belongs to.
+    const std::uint32_t first =
+        columns->begin < raw.size() ? before(columns->begin + 1) - 1 : before(columns->begin);
+    columns = ColumnRange{first, before(columns->end)};
+  };
+  for (SourceDiagnostic& diagnostic : diagnostics) {
+    convert(diagnostic.line, diagnostic.columns);
+    for (RelatedNote& note : diagnostic.notes) {
+      convert(note.line, note.columns);
+    }
+  }
+}
+
 std::optional<std::uint32_t> firstColumn(const std::optional<ColumnRange>& columns) {
   if (!columns) {
     return std::nullopt;
@@ -39,8 +77,7 @@ std::string textReport(const FileCheck& file, Language language) {
     if (diagnostic.severity == Severity::error) {
       text += " error: " + diagnostic.message + " (" + diagnostic.meaning + ")\n";
     } else {
-      text += " warning: " + diagnostic.message + " [-W" +
-              std::string(warningName(*diagnostic.warning)) + "]\n";
+      text += " warning: " + diagnostic.message + " [" + diagnosticCode(diagnostic) + "]\n";
     }
     for (const RelatedNote& note : diagnostic.notes) {
       text += place(file.sourceName, note.line, note.columns) + " note: " + note.message + '\n';

@@ -25,17 +25,25 @@ struct FileCheck {
 
   std::string sourceName;  // as given
   Outcome outcome = Outcome::checked;
-  std::string failedFile;  // of cannotOpen
-  std::string failure;     // kelm's console message of the failure, in UTF-8 with its meaning
+  std::string failedFile;  // of cannotOpen, as given
+  // kelm's console message of the failure, in UTF-8 with its meaning; the name in it with
+  // each byte that is no part of a UTF-8 character shown as U+FFFD.
+  std::string failure;
   bool assembled = false;  // the source was read and assembled: the diagnostics are its own
   std::vector<SourceDiagnostic> diagnostics;  // errors and warnings, in line order
   std::size_t errorCount = 0;
   std::size_t warningCount = 0;
   std::vector<LabelDetail> labels;                // with --symbols
   std::optional<std::string> staleReportRemoved;  // the report removed
-  std::optional<std::string> staleReportKept;     // the report that could not be removed
+  std::optional<std::string> staleReportKept;     // the report that stayed: see check()
   int status = 0;                                 // of this file alone
 };
+
+// The columns of the diagnostics, byte offsets into the lines of `source`, counted in
+// characters as editors count them: in a line that is UTF-8 its characters, in any other
+// its bytes (code page 866 has one byte a character). A range holds every character that
+// one of its bytes belongs to, so that a range that holds a byte holds a character.
+void countCharacters(std::vector<SourceDiagnostic>& diagnostics, std::string_view source);
 
 // The column of a diagnostic's line as editors count them, from 1; none when unknown.
 std::optional<std::uint32_t> firstColumn(const std::optional<ColumnRange>& columns);

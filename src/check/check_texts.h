@@ -29,6 +29,7 @@ enum class Text : std::size_t {
   warnings,
   staleReportRemoved,
   staleReportKept,
+  staleReportOfAnother,
   // The meanings of kelm's console messages.
   cannotOpenFileMeaning,
   outOfMemoryMeaning,
@@ -72,8 +73,8 @@ inline constexpr std::array<Entry, static_cast<std::size_t>(Text::count)> table{
  "label-name, jump-to-data, data-range, reserve-blank, number-suffix, register-as-number,\n"
  "after-endseg, ctrl-z, label-blank, data-colon, code-in-data.\n"
  "\n"
- "Exit status: 0 when no source has errors, 1 when one has errors or a file failed,\n"
- "2 for a wrong command line.\n",
+ "Exit status: 0 when no source has errors (nor warnings, with -Werror) and every file\n"
+ "was written, 1 when one has or a file failed, 2 for a wrong command line.\n",
  "Запуск: kelm-check [КЛЮЧ]... ИМЯ.asm...\n"
  "Проверяет исходные тексты кросс-ассемблером kelm 2.0: транслирует каждый точно так же,\n"
  "как kelm, и пишет те же файлы, а затем сообщает о его ошибках и о ловушках, мимо которых\n"
@@ -92,8 +93,9 @@ inline constexpr std::array<Entry, static_cast<std::size_t>(Text::count)> table{
  "duplicate-label, label-name, jump-to-data, data-range, reserve-blank, number-suffix,\n"
  "register-as-number, after-endseg, ctrl-z, label-blank, data-colon, code-in-data.\n"
  "\n"
- "Код завершения: 0, если ни в одном тексте нет ошибок; 1, если они есть или файл не\n"
- "записан; 2 при неверной командной строке.\n"},
+ "Код завершения: 0, если ни в одном тексте нет ошибок (и предупреждений, с -Werror) и\n"
+ "все файлы записаны; 1, если они есть или файл не записан; 2 при неверной командной\n"
+ "строке.\n"},
 {Text::version,
  "kelm-check (kelm) 2.0\n",
  "kelm-check (kelm) 2.0\n"},
@@ -133,6 +135,9 @@ inline constexpr std::array<Entry, static_cast<std::size_t>(Text::count)> table{
 {Text::staleReportKept,
  "%s: the report of an earlier run cannot be removed\n",
  "%s: отчёт прошлого запуска не удаётся удалить\n"},
+{Text::staleReportOfAnother,
+ "%s: kept, the report of an earlier run is another user's file in a shared directory\n",
+ "%s: оставлен, отчёт прошлого запуска — файл другого пользователя в общем каталоге\n"},
 {Text::cannotOpenFileMeaning,
  "cannot open the file",
  "файл не открывается"},

@@ -14,6 +14,18 @@ std::optional<WarningKind> warningNamed(std::string_view name) {
   return static_cast<WarningKind>(at - warningNames.begin());
 }
 
+std::string errorCodeName(ErrorCode code) {
+  return "E" + std::to_string(static_cast<int>(code));
+}
+
+std::string warningCodeName(WarningKind kind) {
+  return "-W" + std::string(warningName(kind));
+}
+
+std::string diagnosticCode(const SourceDiagnostic& diagnostic) {
+  return diagnostic.error ? errorCodeName(*diagnostic.error) : warningCodeName(*diagnostic.warning);
+}
+
 std::vector<SourceDiagnostic> inLineOrder(std::vector<SourceDiagnostic> errors,
                                           std::vector<SourceDiagnostic> warnings) {
   std::vector<SourceDiagnostic> merged;

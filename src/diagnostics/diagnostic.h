@@ -66,6 +66,12 @@ struct SourceDiagnostic {
   std::vector<RelatedNote> notes;      // hints and related places, in the order told
 };
 
+// The code that names an error or a warning wherever it is shown (the editors, JSON, SARIF,
+// the manuals): "E" and kelm's error number ("E2"), or the warning's option ("-Wjump-range").
+std::string errorCodeName(ErrorCode code);
+std::string warningCodeName(WarningKind kind);
+std::string diagnosticCode(const SourceDiagnostic& diagnostic);
+
 // The errors and the warnings of a source, each in line order, merged in line order with a
 // line's errors before its warnings.
 std::vector<SourceDiagnostic> inLineOrder(std::vector<SourceDiagnostic> errors,

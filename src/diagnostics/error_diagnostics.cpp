@@ -133,7 +133,9 @@ class ErrorsBuilder {
     return sayText(id, language_, values);
   }
 
-  static ColumnRange wholeLine(const SourceLine& line) { return line.rangeOf(0, line.text.size()); }
+  static std::optional<ColumnRange> wholeLine(const SourceLine& line) {
+    return line.rangeOf(0, line.text.size());
+  }
 
   void hint(SourceDiagnostic& diagnostic, const SourceLine& line) {
     const std::string_view text = line.text;

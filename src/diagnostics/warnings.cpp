@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "assembly/source_lines.h"
@@ -115,8 +116,8 @@ class WarningsBuilder {
     return sayText(id, language_, values);
   }
 
-  SourceDiagnostic& warn(WarningKind kind, const SourceLine& line, ColumnRange columns,
-                         std::string message) {
+  SourceDiagnostic& warn(WarningKind kind, const SourceLine& line,
+                         std::optional<ColumnRange> columns, std::string message) {
     SourceDiagnostic diagnostic;
     diagnostic.severity = Severity::warning;
     diagnostic.warning = kind;
@@ -127,13 +128,15 @@ class WarningsBuilder {
     return found_.back();
   }
 
-  static ColumnRange wholeLine(const SourceLine& line) { return line.rangeOf(0, line.text.size()); }
+  static std::optional<ColumnRange> wholeLine(const SourceLine& line) {
+    return line.rangeOf(0, line.text.size());
+  }
 
   // The columns of a label's name in the line that defines it.
-  ColumnRange nameColumns(std::uint64_t number) const {
+  std::optional<ColumnRange> nameColumns(std::uint64_t number) const {
     const SourceLine* line = lines_.line(number);
     if (line == nullptr) {
-      return {};
+      return std::nullopt;
     }
     const char end = line->part == SourceLine::Part::data ? ' ' : ':';
     return line->rangeOf(0, std::min(line->text.find(end), line->text.size()));
@@ -156,7 +159,7 @@ class WarningsBuilder {
         warn(WarningKind::stackSize, line, wholeLine(line),
              say(Text::stackNoBlank, {std::to_string(parsed.value)}));
       } else if (text.starts_with("!stackseg ") && !parsed.bad) {
-        const ColumnRange columns = line.rangeOf(10, text.size());
+        const std::optional<ColumnRange> columns = line.rangeOf(10, text.size());
         const WideNumber wide = wideNumber(numberText);
         if (wide.value < 0 || wide.value > 0xFFFF) {
           warn(WarningKind::stackSize, line, columns,
@@ -178,7 +181,8 @@ class WarningsBuilder {
   }
 
   // A number whose text goes on behind its suffix letter.
-  void suffix(const SourceLine& line, std::string_view text, ColumnRange columns) {
+  void suffix(const SourceLine& line, std::string_view text,
+              const std::optional<ColumnRange>& columns) {
     const WideNumber wide = wideNumber(text);
     if (wide.letter == 0) {
       return;
@@ -196,7 +200,7 @@ class WarningsBuilder {
       return;  // error 4
     }
     const std::string_view name = text.substr(0, blank);
-    const ColumnRange nameRange = line.rangeOf(0, blank);
+    const std::optional<ColumnRange> nameRange = line.rangeOf(0, blank);
     const bool defined = definesLabel(line.number);
     bool statement = false;
     if (name == "!stackseg" || name == "!endseg" || name == "!dataseg" || name == "!codeseg") {
@@ -218,7 +222,7 @@ class WarningsBuilder {
     while (at <= text.size()) {
       const std::size_t end = std::min(text.find(' ', at), text.size());
       const std::string_view item = text.substr(at, end - at);
-      const ColumnRange columns = line.rangeOf(at, end);
+      const std::optional<ColumnRange> columns = line.rangeOf(at, end);
       if (item.starts_with('?')) {
         const std::string_view count = item.substr(1);
         if (count.empty()) {
@@ -270,7 +274,7 @@ class WarningsBuilder {
       return;
     }
     const std::string_view name = std::string_view(line.text).substr(0, colon);
-    const ColumnRange nameRange = line.rangeOf(0, colon);
+    const std::optional<ColumnRange> nameRange = line.rangeOf(0, colon);
     if (name.find(' ') != std::string_view::npos) {
       warn(WarningKind::labelBlank, line, nameRange, say(Text::labelBlank, {name}));
     } else {
@@ -278,7 +282,8 @@ class WarningsBuilder {
     }
   }
 
-  void labelName(const SourceLine& line, std::string_view name, ColumnRange columns) {
+  void labelName(const SourceLine& line, std::string_view name,
+                 const std::optional<ColumnRange>& columns) {
     if (isRegister(name)) {
       warn(WarningKind::labelName, line, columns, say(Text::labelLikeRegister, {name}));
     } else if (isMnemonic(name)) {
@@ -319,7 +324,7 @@ class WarningsBuilder {
   }
 
   // The columns of a jump's target in its line.
-  ColumnRange targetColumns(const SourceLine& line) const {
+  std::optional<ColumnRange> targetColumns(const SourceLine& line) const {
     const std::size_t colon = line.text.find(':');
     const std::size_t statement = colon == std::string::npos ? 0 : colon + 1;
     const std::size_t blank = line.text.find(' ', statement);
@@ -374,7 +379,7 @@ class WarningsBuilder {
     if (lines_.ctrlZLine && lines_.textAfterCtrlZ) {
       const SourceLine* line = lines_.line(*lines_.ctrlZLine);
       if (line != nullptr && line->part != SourceLine::Part::unread) {
-        warn(WarningKind::ctrlZ, *line, {lines_.ctrlZColumn, lines_.ctrlZColumn + 1},
+        warn(WarningKind::ctrlZ, *line, ColumnRange{lines_.ctrlZColumn, lines_.ctrlZColumn + 1},
              say(Text::ctrlZ, {}));
       }
     }

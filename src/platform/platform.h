@@ -40,9 +40,11 @@ struct SourceFile {
   FileIdentity identity;  // keeps the source open where the platform needs it
 };
 
-// Reads the whole source file, byte for byte. None when it cannot be opened or read, or is
-// no regular file: a directory, a device or a pipe is never read (and a pipe never waited
-// on).
+// Reads the whole source file, byte for byte. Symbolic links in the last part of the name
+// are followed as an output's are (see createOutputFile()): in a shared directory only
+// those of the user and of the directory's owner (POSIX systems). None when it cannot be
+// opened or read, when it is no regular file (a directory, a device or a pipe is never
+// read, and a pipe never waited on), or when such a rule refuses a link.
 std::optional<SourceFile> readSourceFile(const std::string& name);
 
 // An output file being written. Nothing of it shows under its name before finish() has
@@ -91,16 +93,29 @@ std::unique_ptr<OutputFile> createOutputFile(const std::string& name,
 
 // What became of a file to be removed.
 enum class Removal {
-  none,     // there was no such file, or not one to remove
-  removed,  // it is gone
-  kept,     // it could not be removed
+  none,      // there was no such file, or not one to remove
+  removed,   // it is gone
+  kept,      // it could not be removed
+  anothers,  // it stays: another user's, in a shared directory (POSIX systems)
 };
 
-// Removes the file `name` when it is a regular file (not a symbolic link, a directory, a
-// device or a pipe) and none of the files that the names `kept` lead to, links followed:
-// so that the source and the outputs a run has written stay, whatever the links between
-// their names.
-Removal removeFileUnlessKept(const std::string& name, std::span<const std::string> kept);
+// A file as its name showed it at one moment (defined by each platform).
+struct SeenFile;
+
+// The regular file that has the name `name` now, the name itself (a symbolic link is not
+// followed), seen so that it can be removed after a run if the run leaves it as it was:
+// see removeIfUnchanged(). Null when the name has none: nothing, a link, a directory, a
+// device or a pipe.
+std::shared_ptr<const SeenFile> seeFile(const std::string& name);
+
+// Removes the file `seen` when its name still leads to it and it has not been written
+// since it was seen (a file renamed over the name meanwhile, as kelm writes an output, is
+// another file, which stays), and when it is none of the files that the names `kept` lead
+// to, links followed: so that the source and the outputs a run has written stay, whatever
+// the links between their names. On POSIX systems, in a shared directory (sticky and
+// writable by others than its owner, as /tmp), another user's file stays. The file removed
+// is always the one seen, never one that takes its name meanwhile.
+Removal removeIfUnchanged(const SeenFile& seen, std::span<const std::string> kept);
 
 // The current local date and time, for the listing's title.
 ListingDate localNow();

@@ -110,6 +110,10 @@ INSTANTIATE_TEST_SUITE_P(
         // 65534 zeros and 7 fit, 8 does not.
         ColumnsCase{"ItemThatDoesNotFit", "!dataseg\nv ?65534 7 8\n", 2, ErrorCode::segmentOverflow,
                     ColumnRange{11, 12}},
+        // The line's 0xFF is taken for the end-of-file mark: an empty item stands behind the
+        // blank, on the 0xFF.
+        ColumnsCase{"EmptyItemBehindATrailingBlank", "!dataseg\ni ?65535 \xFF\n", 2,
+                    ErrorCode::segmentOverflow, ColumnRange{9, 10}},
         ColumnsCase{"StatementOfAFullSegment", codeFilledUpTo("  ret\n"), 65537,
                     ErrorCode::segmentOverflow, ColumnRange{2, 5}}),
     [](const ::testing::TestParamInfo<ColumnsCase>& info) { return std::string(info.param.name); });

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <ostream>
 #include <string>
 
 #include "source/source_reader.h"
@@ -47,6 +49,42 @@ TEST(SourceLinesTest, ColumnsOfTheNormalisedText) {
   EXPECT_EQ(line.rangeOf(6, 9), (ColumnRange{10, 13}));    // MOV
   EXPECT_EQ(line.rangeOf(13, 15), (ColumnRange{19, 21}));  // IA
 }
+
+// Every range a diagnostic takes from a line holds a character of it, worked out by hand.
+struct RangeCase {
+  const char* name;
+  std::string line;  // the line's bytes, without its line feed
+  std::size_t begin;
+  std::size_t end;  // of the line's text
+  std::optional<ColumnRange> columns;
+};
+
+void PrintTo(const RangeCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class SourceLineRangeTest : public ::testing::TestWithParam<RangeCase> {};
+
+TEST_P(SourceLineRangeTest, HoldsACharacterOfTheLine) {
+  const std::string source = GetParam().line + "\n";  // the lines view its bytes
+  const SourceLines lines = sourceLinesOf(source);
+  EXPECT_EQ(lines.lines.front().rangeOf(GetParam().begin, GetParam().end), GetParam().columns);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, SourceLineRangeTest,
+    ::testing::Values(
+        RangeCase{"Word", " x  mov ;c", 2, 5, ColumnRange{4, 7}},
+        // "x ", its 0xFF taken for the end-of-file mark: what stands behind the blank is the
+        // 0xFF.
+        RangeCase{"EmptyBehindTheText", "x \xFF", 2, 2, ColumnRange{2, 3}},
+        RangeCase{"EmptyBehindTheTextBeforeAComment", "x ;c", 1, 1, ColumnRange{1, 2}},
+        RangeCase{"EmptyAtTheLineEndIsItsLastCharacter", "ab", 2, 2, ColumnRange{1, 2}},
+        RangeCase{"CarriageReturnIsNoCharacter", "ab\r", 2, 2, ColumnRange{1, 2}},
+        RangeCase{"EmptyTextIsTheWholeLine", "  ; c\r", 0, 0, ColumnRange{0, 5}},
+        RangeCase{"EmptyLineHasNone", "", 0, 0, std::nullopt},
+        RangeCase{"CarriageReturnAloneHasNone", "\r", 0, 0, std::nullopt}),
+    [](const ::testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.name); });
 
 TEST(SourceLinesTest, PartsAsThePassesWalkThem) {
   using Part = SourceLine::Part;

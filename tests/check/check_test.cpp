@@ -9,9 +9,13 @@
 #include <unistd.h>
 #endif
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -175,6 +179,53 @@ TEST_F(CheckTest, ColumnsInCharacters) {
                             pathOf("cp866.asm") + error + pathOf("cp866.asm") + ": 1 error\n");
 }
 
+// A place that would hold no character holds the one at it: the empty item behind a
+// trailing blank (the line's 0xFF taken for the end-of-file mark) is the 0xFF.
+TEST_F(CheckTest, EveryPlaceHoldsACharacter) {
+  writeSource("prog.asm", "!dataseg\ni ?65535 \xFF\n");
+  EXPECT_EQ(checkOn({"prog.asm"}, {"--format=json"}), kCheckFailed);
+  EXPECT_NE(out_.str().find("\"code\":\"E5\",\"line\":2,\"column\":10,\"endColumn\":11,"),
+            std::string::npos)
+      << out_.str();
+}
+
+// Byte ranges counted in characters: a range holds every character one of its bytes belongs
+// to.
+struct CharactersCase {
+  const char* name;
+  std::string source;
+  ColumnRange bytes;
+  ColumnRange characters;
+};
+
+void PrintTo(const CharactersCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class CountCharactersTest : public ::testing::TestWithParam<CharactersCase> {};
+
+TEST_P(CountCharactersTest, HoldsTheCharactersOfItsBytes) {
+  std::vector<SourceDiagnostic> diagnostics(1);
+  diagnostics[0].line = 2;
+  diagnostics[0].columns = GetParam().bytes;
+  diagnostics[0].notes.push_back({2, GetParam().bytes, "note"});
+  countCharacters(diagnostics, "!codeseg\n" + GetParam().source + "\nret\n");
+  EXPECT_EQ(diagnostics[0].columns, GetParam().characters);
+  EXPECT_EQ(diagnostics[0].notes[0].columns, GetParam().characters);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, CountCharactersTest,
+    ::testing::Values(CharactersCase{"Ascii", "ab cd", {3, 5}, {3, 5}},
+                      CharactersCase{"BehindTwoLetters", asString(u8"жж x"), {5, 6}, {3, 4}},
+                      CharactersCase{"WholeLetter", asString(u8"x ж"), {2, 4}, {2, 3}},
+                      CharactersCase{"LastByteOfALetter", asString(u8"x ж"), {3, 4}, {2, 3}},
+                      CharactersCase{"EndingInsideALetter", asString(u8"x ж"), {0, 3}, {0, 3}},
+                      CharactersCase{"Cp866LineInBytes", "x \xA6\xA6", {2, 4}, {2, 4}}),
+    [](const ::testing::TestParamInfo<CharactersCase>& info) {
+      return std::string(info.param.name);
+    });
+
 TEST_F(CheckTest, SymbolsWithTheirDefinitionsAndUses) {
   writeSource("prog.asm", "!dataseg\nd 1\n!codeseg\nl: nop\nl: jmp l\njmp nowhere\n");
   const std::string name = pathOf("prog.asm");
@@ -223,6 +274,107 @@ TEST_F(CheckTest, JsonOfEachFile) {
                 "\",\"failure\":\"" + asString(u8"Невозмлжно открыть файл : ") + missing +
                 " (cannot open the file)\",\"status\":1,\"errors\":0,\"warnings\":0,"
                 "\"diagnostics\":[]}\n]\n");
+}
+
+// In JSON a name that is not UTF-8 shows each byte that is no part of a UTF-8 character as
+// U+FFFD, and gives its exact bytes beside it in base64; a UTF-8 name is given alone.
+struct JsonNameCase {
+  const char* name;
+  std::string file;
+  std::string shown;
+  std::optional<std::string> base64;
+};
+
+void PrintTo(const JsonNameCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class CheckJsonNameTest : public ::testing::TestWithParam<JsonNameCase> {};
+
+TEST_P(CheckJsonNameTest, ShownAndExact) {
+  FileCheck file;
+  file.sourceName = GetParam().file;
+  file.outcome = FileCheck::Outcome::cannotOpen;
+  file.failedFile = GetParam().file;
+  file.status = kCheckFailed;
+  const std::string bytes =
+      GetParam().base64 ? ",\"fileBytes\":\"" + *GetParam().base64 + "\"" : "";
+  const std::string failedBytes =
+      GetParam().base64 ? ",\"failedFileBytes\":\"" + *GetParam().base64 + "\"" : "";
+  EXPECT_EQ(jsonReport(std::span(&file, 1), Language::english),
+            "[\n{\"file\":\"" + GetParam().shown + "\"" + bytes +
+                ",\"outcome\":\"cannot-open\",\"failedFile\":\"" + GetParam().shown + "\"" +
+                failedBytes +
+                ",\"failure\":null,\"status\":1,\"errors\":0,\"warnings\":0,"
+                "\"diagnostics\":[]}\n]\n");
+}
+
+const std::string kReplacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, CheckJsonNameTest,
+    ::testing::Values(
+        JsonNameCase{"Utf8", asString(u8"лаба 1.asm"), asString(u8"лаба 1.asm"), std::nullopt},
+        JsonNameCase{"NoBreakSpace", asString(u8"bad\u00A0utf8.asm"),
+                     asString(u8"bad\u00A0utf8.asm"), std::nullopt},
+        // Twelve bytes: four groups of three.
+        JsonNameCase{"ByteFF", "bad\xFFutf8.asm", "bad" + kReplacement + "utf8.asm",
+                     "YmFk/3V0ZjguYXNt"},
+        // Five bytes: the last group of two padded with one "=".
+        JsonNameCase{"TwoBytesLeft", "\xFF.asm", kReplacement + ".asm", "/y5hc20="},
+        // Four: the last one padded with two.
+        JsonNameCase{"OneByteLeft", std::string("\xFF") + "abc", kReplacement + "abc", "/2FiYw=="},
+        JsonNameCase{"FirstByteOfACharacterAlone", "\xD0.asm", kReplacement + ".asm", "0C5hc20="},
+        // A surrogate's code in three bytes is no character: each byte is replaced.
+        JsonNameCase{"Surrogate", "\xED\xA0\x80.asm",
+                     kReplacement + kReplacement + kReplacement + ".asm", "7aCALmFzbQ=="}),
+    [](const ::testing::TestParamInfo<JsonNameCase>& info) {
+      return std::string(info.param.name);
+    });
+
+// The bytes of base64 text (RFC 4648).
+std::string fromBase64(std::string_view text) {
+  constexpr std::string_view digits =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string bytes;
+  std::uint32_t group = 0;
+  int bits = 0;
+  for (const char c : text.substr(0, text.find('='))) {
+    group = (group << 6) | static_cast<std::uint32_t>(digits.find(c));
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      bytes += static_cast<char>((group >> bits) & 0xFF);
+    }
+  }
+  return bytes;
+}
+
+// Read back as data, a name with the byte FF and one with U+00A0 (code page 866's FF) are
+// two names, and the bytes of each are those of the file.
+TEST_F(CheckTest, JsonNamesStayDistinctAndExact) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a file name of Windows is Unicode: its bytes are always UTF-8";
+#endif
+  const std::string byteFF = "bad\xFFutf8.asm";
+  const std::string noBreakSpace = asString(u8"bad\u00A0utf8.asm");
+  const std::string gone = "gone\xFE.asm";
+  writeSource(byteFF, "!codeseg\nnop\n");
+  writeSource(noBreakSpace, "!codeseg\nnop\n");
+  EXPECT_EQ(checkOn({byteFF, noBreakSpace, gone}, {"--format=json"}), kCheckFailed);
+  const nlohmann::json files = nlohmann::json::parse(out_.str());
+  ASSERT_EQ(files.size(), 3u);
+  EXPECT_NE(files[0]["file"], files[1]["file"]);
+  EXPECT_EQ(fromBase64(files[0]["fileBytes"].get<std::string>()), pathOf(byteFF));
+  EXPECT_EQ(files[1]["file"], pathOf(noBreakSpace));
+  EXPECT_FALSE(files[1].contains("fileBytes"));
+  EXPECT_EQ(files[2]["outcome"], "cannot-open");
+  EXPECT_EQ(fromBase64(files[2]["failedFileBytes"].get<std::string>()), pathOf(gone));
+  // The message names it as "failedFile" shows it.
+  const std::string shown = files[2]["failedFile"].get<std::string>();
+  EXPECT_EQ(shown, withReplacedBytes(pathOf(gone)));
+  EXPECT_EQ(files[2]["failure"],
+            asString(u8"Невозмлжно открыть файл : ") + shown + " (cannot open the file)");
 }
 
 // A SARIF location names its file as a URI reference.
@@ -409,6 +561,10 @@ TEST(CheckStaleReportTest, OnlyARegularFileOtherThanTheSourceAndTheOutputsIsRemo
     bool symbolicLink = false;  // the setup makes one
     bool listing = false;       // the run writes a listing too
     const char* report = "prog.err";
+    // What another run does to the report during this one (the run writes a listing, and
+    // this is done when the listing asks for its date), and the report's bytes afterwards.
+    std::function<void(const fs::path&)> meanwhile = nullptr;
+    const char* bytesLeft = nullptr;
   };
   const std::string source = "!codeseg\nnop\n";
   const auto writeReport = [](const fs::path& dir) { std::ofstream(dir / "prog.err") << "old"; };
@@ -442,6 +598,30 @@ TEST(CheckStaleReportTest, OnlyARegularFileOtherThanTheSourceAndTheOutputsIsRemo
       {"a report with Cyrillic letters in its name", "программа.asm",
        [](const fs::path& dir) { std::ofstream(dir / utf8Path("программа.err")) << "old"; }, true,
        false, false, "программа.err"},
+      // Which report an earlier run left is told by the file, not by the clock.
+      {"a report dated a day ahead", "prog.asm",
+       [](const fs::path& dir) {
+         std::ofstream(dir / "prog.err") << "old";
+         fs::last_write_time(dir / "prog.err",
+                             fs::file_time_type::clock::now() + std::chrono::hours(24));
+       },
+       true},
+      {"a report that another run writes meanwhile", "prog.asm", writeReport, false, false, true,
+       "prog.err",
+       [](const fs::path& dir) {
+         std::ofstream(dir / "prog.err.new") << "new";
+         fs::rename(dir / "prog.err.new", dir / "prog.err");
+       },
+       "new"},
+      {"a report that another run writes meanwhile, in place", "prog.asm", writeReport, false,
+       false, true, "prog.err",
+       [](const fs::path& dir) {
+         // Of the same size, and marked as written later whatever the clock's steps.
+         const fs::file_time_type written = fs::last_write_time(dir / "prog.err");
+         std::ofstream(dir / "prog.err", std::ios::trunc) << "new";
+         fs::last_write_time(dir / "prog.err", written + std::chrono::seconds(10));
+       },
+       "new"},
   };
   // MinGW's standard library makes no symbolic link, and Windows only with a privilege.
   const bool linksCanBeMade = [] {
@@ -468,13 +648,23 @@ TEST(CheckStaleReportTest, OnlyARegularFileOtherThanTheSourceAndTheOutputsIsRemo
     }
     std::ostringstream out;
     std::ostringstream err;
-    EXPECT_EQ(check(arguments, out, err, [] { return ListingDate{}; }), kCheckClean);
+    EXPECT_EQ(check(arguments, out, err,
+                    [&] {
+                      if (c.meanwhile) {
+                        c.meanwhile(dir);
+                      }
+                      return ListingDate{};
+                    }),
+              kCheckClean);
     EXPECT_EQ(err.str(), "");
     const std::string said = dir.string() + "/" + c.report +
                              ": removed, the report of an earlier run (the source has no "
                              "errors now)\n";
     EXPECT_EQ(out.str(), (c.removed ? said : "") + sourceName + ": no errors\n");
     EXPECT_EQ(fs::exists(fs::symlink_status(report)), existed && !c.removed);
+    if (c.bytesLeft) {
+      EXPECT_EQ(contentsOf(report), c.bytesLeft);
+    }
     EXPECT_EQ(contentsOf(dir / utf8Path(c.source)), source);
   }
 }

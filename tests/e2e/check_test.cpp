@@ -154,12 +154,12 @@ TEST(CheckE2eTest, EveryWarningIsDocumented) {
   const std::string manual = contentsOf(KELM_CHECK_MANUAL);
   std::string helpList;
   for (const std::string& name : names) {
-    EXPECT_NE(readme.find("| `" + name + "` |"), std::string::npos) << name;
+    EXPECT_NE(readme.find("| `-W" + name + "` |"), std::string::npos) << name;
     std::string escaped;
     for (const char c : name) {
       escaped += c == '-' ? std::string("\\-") : std::string(1, c);
     }
-    EXPECT_NE(manual.find(".B " + escaped + "\n"), std::string::npos) << name;
+    EXPECT_NE(manual.find(".B \\-W" + escaped + "\n"), std::string::npos) << name;
     helpList += (helpList.empty() ? "" : ", ") + name;
     // Each name turns its warning off, and no other name is taken.
     EXPECT_EQ(runProcess(kCheck, {"-Wno-" + name, "--version"}, work.path(), {}).status, 0) << name;

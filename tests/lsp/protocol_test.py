@@ -94,7 +94,7 @@ class LifeCycleTest(unittest.TestCase):
         # A change of the whole text.
         for published in connection.change(3, [{"text": "mov ax,ia\n"}]):
             self.assertEqual([(d["range"], d["code"]) for d in published["diagnostics"]],
-                             [(span(0, 0, 9), 3)])
+                             [(span(0, 0, 9), "E3")])
 
         connection.client.notify("textDocument/didClose", {"textDocument": {"uri": URI}})
         published = connection.client.notification("textDocument/publishDiagnostics")
@@ -105,6 +105,17 @@ class LifeCycleTest(unittest.TestCase):
         connection = Connection()
         connection.client.notify("exit")
         self.assertEqual(connection.client.wait(), 1)
+
+    def test_null_params_stand_for_none(self):
+        # As eglot sends shutdown and exit.
+        connection = Connection()
+        client = connection.client
+        client.next_id += 1
+        client.send({"jsonrpc": "2.0", "id": client.next_id, "method": "shutdown", "params": None})
+        self.assertEqual(client.response(client.next_id), {
+            "jsonrpc": "2.0", "id": client.next_id, "result": None})
+        client.send({"jsonrpc": "2.0", "method": "exit", "params": None})
+        self.assertEqual(client.wait(), 0)
 
     def test_request_after_shutdown_is_refused(self):
         connection = Connection()
@@ -394,22 +405,22 @@ class CarriedWarningTest(unittest.TestCase):
         connection.client.test = self
         published = connection.open(self.SOURCE)["diagnostics"]
         self.assertEqual([(d["range"]["start"]["line"], d["code"]) for d in published],
-                         [(2, "-Wduplicate-label"), (4, "-Wduplicate-label"), (5, 0)])
+                         [(2, "-Wduplicate-label"), (4, "-Wduplicate-label"), (5, "E0")])
         # A line inserted behind line 0: every warning moves down one line with its note.
         first, final = connection.change(2, [{"range": span(0, 8, 8), "text": "\nnop"}])
         self.assertEqual([(d["range"]["start"]["line"], d["code"]) for d in first["diagnostics"]],
-                         [(6, 0), (3, "-Wduplicate-label"), (5, "-Wduplicate-label")])
+                         [(6, "E0"), (3, "-Wduplicate-label"), (5, "-Wduplicate-label")])
         self.assertEqual([d["relatedInformation"][0]["location"]["range"]["start"]["line"]
                           for d in first["diagnostics"][1:]], [2, 4])
         self.assertEqual([(d["range"]["start"]["line"], d["code"]) for d in final["diagnostics"]],
-                         [(3, "-Wduplicate-label"), (5, "-Wduplicate-label"), (6, 0)])
+                         [(3, "-Wduplicate-label"), (5, "-Wduplicate-label"), (6, "E0")])
         # A change on the line of a warning's note drops it until the check is done: "a"
         # of line 2 becomes "c", and line 3 warns no more.
         first, final = connection.change(3, [{"range": span(2, 0, 1), "text": "c"}])
         self.assertEqual([(d["range"]["start"]["line"], d["code"]) for d in first["diagnostics"]],
-                         [(6, 0), (5, "-Wduplicate-label")])
+                         [(6, "E0"), (5, "-Wduplicate-label")])
         self.assertEqual([(d["range"]["start"]["line"], d["code"]) for d in final["diagnostics"]],
-                         [(5, "-Wduplicate-label"), (6, 0)])
+                         [(5, "-Wduplicate-label"), (6, "E0")])
         self.assertEqual(connection.finish(), 0)
 
 
@@ -421,6 +432,16 @@ class TextTest(unittest.TestCase):
         self.assertEqual([(d["range"], d["severity"]) for d in published["diagnostics"]],
                          [(span(1, 9, 10), 2), (span(1, 11, 13), 2)])
         self.assertIn("U+00E9", published["diagnostics"][0]["message"])
+        self.assertEqual(connection.finish(), 0)
+
+    def test_an_error_of_an_empty_item_holds_characters(self):
+        connection = Connection()
+        # U+00A0 is code page 866's byte FF, which kelm takes for the end-of-file mark: the
+        # empty item behind the blank overflows the segment. kelm's error holds the line's
+        # text, U+00A0 included, as every error that no hint places.
+        published = connection.open("!dataseg\ni ?65535 \u00a0\n")
+        self.assertEqual([(d["range"], d["code"]) for d in published["diagnostics"]],
+                         [(span(1, 0, 10), "E5")])
         self.assertEqual(connection.finish(), 0)
 
     def test_positions_count_utf16_units(self):
@@ -447,7 +468,7 @@ class TextTest(unittest.TestCase):
         self.assertEqual([(d["range"]["start"]["line"], d["code"])
                           for d in published["diagnostics"]],
                          # 65,535 data bytes fit: line 21846 (d21845) is the first overflow
-                         [(n, 5) for n in range(21846, 100001)] + [(160002, 0)])
+                         [(n, "E5") for n in range(21846, 100001)] + [(160002, "E0")])
         self.assertEqual(connection.finish(), 0)
 
 

@@ -58,10 +58,8 @@ Json diagnosticOf(const Analysis& analysis, const TextLines& lines, std::string_
   Json json = {{"range", toJson(placeOf(analysis, lines, diagnostic.line, diagnostic.columns))},
                {"severity", severityOf(diagnostic.severity)},
                {"source", lsp_texts::diagnosticSource}};
-  if (diagnostic.error) {
-    json["code"] = static_cast<int>(*diagnostic.error);
-  } else if (diagnostic.warning) {
-    json["code"] = "-W" + std::string(warningName(*diagnostic.warning));
+  if (diagnostic.error || diagnostic.warning) {
+    json["code"] = diagnosticCode(diagnostic);
   }
   json["message"] = diagnostic.meaning.empty()
                         ? diagnostic.message

@@ -36,8 +36,10 @@ Incoming parseMessage(std::string_view content) {
   if (hasId && !(id->is_number_integer() || id->is_string())) {
     return message;
   }
+  // A client may send `"params": null` for a method without parameters (eglot does, on
+  // shutdown and exit): it stands for no parameters.
   const auto params = json.find("params");
-  if (params != json.end()) {
+  if (params != json.end() && !params->is_null()) {
     if (!params->is_object() && !params->is_array()) {
       return message;
     }

@@ -1,8 +1,6 @@
 #include "platform/posix/output_file.h"
 
 #include <fcntl.h>
-#include <sys/random.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -10,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/posix/directory_entry.h"
 #include "platform/posix/file_descriptor.h"
 #include "platform/posix/held_file.h"
 #include "platform/posix/interruption.h"
@@ -18,63 +17,13 @@ namespace kelm {
 
 namespace {
 
-// As many symbolic links in a row as the system itself follows.
-constexpr int kMostLinksFollowed = 40;
-// A temporary name keeps at most this much of the final file's name, so that it stays
-// within the longest file name a directory takes.
-constexpr std::size_t kMostNameKept = 128;
-// Attempts at a name for a temporary file, should earlier ones be taken.
-constexpr int kTemporaryNameAttempts = 100;
 // Attempts at opening a name whose file another process replaces meanwhile.
 constexpr int kLookAttempts = 8;
 // Attempts at reading a list or a value that another process changes meanwhile.
 constexpr int kReadAttempts = 8;
 
-#ifdef O_PATH
-// A directory opened only to look names up in it.
-constexpr int kLookUp = O_PATH;
-#else
-constexpr int kLookUp = O_RDONLY;
-#endif
-
 bool isTaken(std::span<const FileIdentity> taken, const struct stat& status) {
   return std::find(taken.begin(), taken.end(), identityOf(status)) != taken.end();
-}
-
-// The directory part of a name, with its last "/"; empty for a name without one.
-std::string directoryOf(const std::string& name) {
-  const std::size_t slash = name.rfind('/');
-  return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
-}
-
-// A directory that an output's name passes through, open for looking names up in it, so
-// that nothing that happens to its path meanwhile changes which directory it is.
-struct Directory {
-  std::string path;  // as the name gives it, with its last "/"; empty for the current one
-  FileDescriptor file;
-  struct stat status {};
-
-  // Sticky and writable by others than its owner, as /tmp: the names in it may have been
-  // made by another user.
-  bool isShared() const {
-    return (status.st_mode & S_ISVTX) != 0 && (status.st_mode & (S_IWGRP | S_IWOTH)) != 0;
-  }
-  // Whether the entry of `entry` may be followed or written: in a shared directory only
-  // when it belongs to the user or to the directory's owner, elsewhere always.
-  bool trusts(const struct stat& entry) const {
-    return !isShared() || entry.st_uid == ::geteuid() || entry.st_uid == status.st_uid;
-  }
-};
-
-std::optional<Directory> openDirectory(std::string path) {
-  Directory directory;
-  directory.file =
-      FileDescriptor(::open(path.empty() ? "." : path.c_str(), kLookUp | O_DIRECTORY | O_CLOEXEC));
-  if (!directory.file.isOpen() || ::fstat(directory.file.get(), &directory.status) != 0) {
-    return std::nullopt;
-  }
-  directory.path = std::move(path);
-  return directory;
 }
 
 // Reads what `fill` gives into `bytes`: `fill(buffer, size)` gives the length it wrote, or
@@ -97,85 +46,6 @@ bool readGrowing(std::string& bytes, Fill&& fill) {
     }
   }
   return false;
-}
-
-std::optional<std::string> linkTargetAt(int directory, const std::string& name) {
-  std::string target(256, '\0');
-  for (;;) {
-    const ssize_t length = ::readlinkat(directory, name.c_str(), target.data(), target.size());
-    if (length < 0) {
-      return std::nullopt;
-    }
-    if (static_cast<std::size_t>(length) < target.size()) {
-      target.resize(static_cast<std::size_t>(length));
-      return target;
-    }
-    target.resize(target.size() * 2);
-  }
-}
-
-// Where an output goes: the file's name in its directory once the symbolic links of the
-// name's last part are followed, and what has that name now.
-struct Destination {
-  Directory directory;
-  std::string name;
-  std::optional<struct stat> existing;  // none when nothing has the name
-};
-
-// None when the name cannot lead to a file: its directory is missing, a link cannot be
-// read or goes round in circles, or a link lies in a shared directory and belongs neither
-// to the user nor to the directory's owner (another user's link is never followed there).
-std::optional<Destination> destinationOf(std::string name) {
-  for (int followed = 0; followed <= kMostLinksFollowed; ++followed) {
-    std::optional<Directory> directory = openDirectory(directoryOf(name));
-    if (!directory) {
-      return std::nullopt;
-    }
-    std::string entry = name.substr(directory->path.size());
-    struct stat status {};
-    if (entry.empty()) {
-      return std::nullopt;  // a name that ends in "/" names a directory
-    }
-    if (::fstatat(directory->file.get(), entry.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (errno != ENOENT) {
-        return std::nullopt;
-      }
-      return Destination{std::move(*directory), std::move(entry), std::nullopt};
-    }
-    if (!S_ISLNK(status.st_mode)) {
-      return Destination{std::move(*directory), std::move(entry), status};
-    }
-    if (!directory->trusts(status)) {
-      return std::nullopt;
-    }
-    std::optional<std::string> target = linkTargetAt(directory->file.get(), entry);
-    if (!target || target->empty()) {
-      return std::nullopt;
-    }
-    name = target->front() == '/' ? std::move(*target) : directory->path + *target;
-  }
-  return std::nullopt;
-}
-
-// Six different characters in place of the last six of `name`.
-void makeUnique(std::string& name) {
-  constexpr std::string_view kCharacters =
-      "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  unsigned char random[6] = {};
-  if (::getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
-    // Without the system's random source: the clock, which differs at each attempt.
-    struct timespec now {};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    auto mixed = static_cast<unsigned long long>(now.tv_nsec) ^
-                 (static_cast<unsigned long long>(::getpid()) << 20);
-    for (unsigned char& byte : random) {
-      byte = static_cast<unsigned char>(mixed);
-      mixed = mixed * 6364136223846793005ULL + 1442695040888963407ULL;
-    }
-  }
-  for (std::size_t i = 0; i < sizeof random; ++i) {
-    name[name.size() - sizeof random + i] = kCharacters[random[i] % kCharacters.size()];
-  }
 }
 
 bool waitsOnWrites(const FileDescriptor& file) {
@@ -257,7 +127,7 @@ class PosixOutputFile final : public OutputFile {
   // How an attempt at a temporary file ended.
   enum class Attempt { made, failed, inPlaceInstead };
 
-  PosixOutputFile(Destination destination, const OutputFileCalls& calls)
+  PosixOutputFile(DirectoryEntry destination, const OutputFileCalls& calls)
       : directory_(std::move(destination.directory)),
         name_(std::move(destination.name)),
         calls_(calls) {}
@@ -278,14 +148,14 @@ class PosixOutputFile final : public OutputFile {
                            const std::optional<struct stat>& replaced) {
     // Everything that may run out of memory comes before the file is made, or after it
     // is recorded for removal.
-    temporaryName_ = "." + name_.substr(0, kMostNameKept) + ".kelm-XXXXXX";
+    temporaryName_ = hiddenNameFor(name_);
     identities_.reserve(2);
     const auto writtenHeld = std::make_shared<HeldFile>();
     const auto replacedHeld = std::make_shared<HeldFile>();
     {
       const InterruptsHeld held;
       int made = -1;
-      for (int attempt = 0; made < 0 && attempt < kTemporaryNameAttempts; ++attempt) {
+      for (int attempt = 0; made < 0 && attempt < kHiddenNameAttempts; ++attempt) {
         makeUnique(temporaryName_);
         made = calls_.createAt(directory_.file.get(), temporaryName_.c_str());
         if (made < 0 && errno != EEXIST) {
@@ -464,7 +334,7 @@ int createNewFileAt(int directory, const char* name) {
 std::unique_ptr<OutputFile> createOutputFile(const std::string& name,
                                              std::span<const FileIdentity> taken,
                                              const OutputFileCalls& calls) {
-  std::optional<Destination> destination;
+  std::optional<DirectoryEntry> destination;
   FileDescriptor existing;
   std::optional<struct stat> replaced;
   // Another process may replace or remove the file between the look and the opening (a
@@ -473,7 +343,7 @@ std::unique_ptr<OutputFile> createOutputFile(const std::string& name,
     if (attempt == kLookAttempts) {
       return nullptr;
     }
-    destination = destinationOf(name);
+    destination = entryOf(name);
     if (!destination) {
       return nullptr;
     }

@@ -5,14 +5,23 @@
 #include <cerrno>
 
 #include "platform/platform.h"
+#include "platform/posix/directory_entry.h"
 #include "platform/posix/file_descriptor.h"
 #include "platform/posix/held_file.h"
 
 namespace kelm {
 
 std::optional<SourceFile> readSourceFile(const std::string& name) {
-  // Opening does not wait for a writer should the name be a pipe; it is refused below.
-  FileDescriptor file(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  // The links of the name's last part are followed as an output's are: in a shared
+  // directory only those of the user and of the directory's owner.
+  const std::optional<DirectoryEntry> entry = entryOf(name);
+  if (!entry || !entry->existing) {
+    return std::nullopt;
+  }
+  // Opening does not wait for a writer should the name be a pipe; it is refused below. A
+  // link that has taken the name since it was looked at is not followed.
+  FileDescriptor file(::openat(entry->directory.file.get(), entry->name.c_str(),
+                               O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
   if (!file.isOpen()) {
     return std::nullopt;
   }

@@ -175,6 +175,30 @@ TEST(InterruptionTest, SignalIgnoredFromTheStartStaysIgnored) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
+// A write to a pipe whose reader has gone and one past the file-size limit fail, and are
+// told as failures: their signals are ignored from the start, even when they came at their
+// defaults, and sent by hand they end nothing.
+class IgnoredSignalTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(IgnoredSignalTest, EndsNothing) {
+  const int signal = GetParam();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    std::signal(signal, SIG_DFL);
+    prepareProcess();
+    ::raise(signal);
+    ::_exit(0);
+  }
+  int status = -1;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, IgnoredSignalTest, ::testing::Values(SIGPIPE, SIGXFSZ),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(info.param == SIGPIPE ? "SIGPIPE" : "SIGXFSZ");
+                         });
+
 TEST(InterruptionTest, WritePastTheFileSizeLimitIsAFailure) {
   const test::TempDirectory temp;
   const fs::path listing = temp.path() / "prog.lst";

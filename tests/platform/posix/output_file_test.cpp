@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -17,12 +16,19 @@
 #include <map>
 #include <ostream>
 
+#include "platform/posix/held_file.h"
+#include "support/second_user.h"
 #include "support/temp_directory.h"
 
 namespace kelm {
 namespace {
 
 namespace fs = std::filesystem;
+
+using test::giveToNobody;
+using test::kNobody;
+using test::kNoGroup;
+using test::whyNoSecondUser;
 
 // The names in a directory.
 std::vector<std::string> namesIn(const fs::path& directory) {
@@ -104,32 +110,19 @@ ino_t inodeOf(const fs::path& path) {
   return ::lstat(path.c_str(), &status) == 0 ? status.st_ino : 0;
 }
 
-// The second user of the tests that need one, and who owns what.
-constexpr uid_t kNobody = 65534;
-constexpr gid_t kNoGroup = 65534;
-
-// Why a test that needs the superuser and a second user cannot run here; empty when it can.
-std::string whyNoSecondUser() {
-  if (::geteuid() != 0) {
-    return "only the superuser can give files to another user";
-  }
-  return ::getpwuid(kNobody) == nullptr ? "no user nobody (65534) to own the files" : "";
-}
-
-void giveToNobody(const fs::path& path) {
-  ASSERT_EQ(::lchown(path.c_str(), kNobody, kNoGroup), 0) << path;
-}
-
 // An entry that another user (or the user) has put in a directory shared as /tmp is:
-// sticky and writable by everyone, or otherwise.
+// sticky and writable by everyone, or otherwise. The same entries are planted as an output
+// and as the source: a link is followed for either only when the user or the directory's
+// owner made it, and another user's file is not written, though it is read as a source.
 struct SharedCase {
   const char* name;
   mode_t directoryMode;    // of the directory "shared"
   bool directoryOfNobody;  // owned by nobody rather than by the user
-  // Puts prog.bin in "shared" (and what it leads to beside it) and gives the file whose
-  // bytes tell what became of the output.
-  std::function<fs::path(const fs::path& base)> plant;
+  // Puts the entry `entry` in "shared" (and what it leads to beside it) and gives the file
+  // whose bytes tell what became of the output or what the source is.
+  std::function<fs::path(const fs::path& base, const fs::path& entry)> plant;
   bool written;  // whether the output goes to that file
+  bool read;     // whether that file is read as the source
 };
 
 void PrintTo(const SharedCase& row, std::ostream* out) {
@@ -156,56 +149,66 @@ void plantLink(const fs::path& target, const fs::path& link, bool ofNobody) {
   }
 }
 
+// With the kernel's own rule for links in sticky directories that everyone may write
+// (fs.protected_symlinks=1), the system may refuse the rows of another's link in 01777
+// itself; it has no such rule where only the group may write (01770), nor where it is off.
 const SharedCase kSharedCases[] = {
     {"AnothersLinkToARootOnlyFile", 01777, false,
-     [](const fs::path& base) {
+     [](const fs::path& base, const fs::path& entry) {
        const fs::path secret = plantFile(base / "secret", false);
-       plantLink(secret, base / "shared" / "prog.bin", true);
+       plantLink(secret, entry, true);
        return secret;
      },
-     false},
+     false, false},
+    {"AnothersLinkToARootOnlyFileWhereOnlyTheGroupWrites", 01770, false,
+     [](const fs::path& base, const fs::path& entry) {
+       const fs::path secret = plantFile(base / "secret", false);
+       plantLink(secret, entry, true);
+       return secret;
+     },
+     false, false},
     {"AnothersLinkToAnothersFile", 01777, false,
-     [](const fs::path& base) {
+     [](const fs::path& base, const fs::path& entry) {
        const fs::path theirs = plantFile(base / "theirs", true);
-       plantLink(theirs, base / "shared" / "prog.bin", true);
+       plantLink(theirs, entry, true);
        return theirs;
      },
-     false},
+     false, false},
     {"AnothersFile", 01777, false,
-     [](const fs::path& base) { return plantFile(base / "shared" / "prog.bin", true); }, false},
+     [](const fs::path&, const fs::path& entry) { return plantFile(entry, true); }, false, true},
     {"AnothersFileInAStickyDirectoryOnlyItsGroupWrites", 01770, false,
-     [](const fs::path& base) { return plantFile(base / "shared" / "prog.bin", true); }, false},
+     [](const fs::path&, const fs::path& entry) { return plantFile(entry, true); }, false, true},
     {"AnothersLinkOnTheWayFromTheUsersOwn", 01777, false,
-     [](const fs::path& base) {
+     [](const fs::path& base, const fs::path& entry) {
        const fs::path secret = plantFile(base / "secret", false);
-       plantLink(secret, base / "shared" / "hop", true);
-       plantLink("hop", base / "shared" / "prog.bin", false);
+       plantLink(secret, entry.parent_path() / "hop", true);
+       plantLink("hop", entry, false);
        return secret;
      },
-     false},
+     false, false},
     {"UsersOwnLink", 01777, false,
-     [](const fs::path& base) {
+     [](const fs::path& base, const fs::path& entry) {
        const fs::path secret = plantFile(base / "secret", false);
-       plantLink(secret, base / "shared" / "prog.bin", false);
+       plantLink(secret, entry, false);
        return secret;
      },
-     true},
+     true, true},
     {"UsersOwnFile", 01777, false,
-     [](const fs::path& base) { return plantFile(base / "shared" / "prog.bin", false); }, true},
+     [](const fs::path&, const fs::path& entry) { return plantFile(entry, false); }, true, true},
     {"LinkOfTheDirectorysOwner", 01777, true,
-     [](const fs::path& base) {
+     [](const fs::path& base, const fs::path& entry) {
        const fs::path mine = plantFile(base / "mine", false);
-       plantLink(mine, base / "shared" / "prog.bin", true);
+       plantLink(mine, entry, true);
        return mine;
      },
-     true},
+     true, true},
     {"AnothersLinkInADirectoryThatIsNotSticky", 0777, false,
-     [](const fs::path& base) {
+     [](const fs::path& base, const fs::path& entry) {
        const fs::path mine = plantFile(base / "mine", false);
-       plantLink(mine, base / "shared" / "prog.bin", true);
+       plantLink(mine, entry, true);
        return mine;
      },
-     true},
+     true, true},
 };
 
 class SharedDirectoryTest : public ::testing::TestWithParam<SharedCase> {
@@ -229,7 +232,7 @@ class SharedDirectoryTest : public ::testing::TestWithParam<SharedCase> {
 
 TEST_P(SharedDirectoryTest, OutputGoesOnlyWhereTheUserOrTheDirectorysOwnerLeadsIt) {
   const SharedCase& row = GetParam();
-  const fs::path receiving = row.plant(temp_.path());
+  const fs::path receiving = row.plant(temp_.path(), shared_ / "prog.bin");
   struct stat before {};
   ASSERT_EQ(::stat(receiving.c_str(), &before), 0);
   EXPECT_EQ(writeWith(shared_ / "prog.bin", "image"), row.written);
@@ -240,6 +243,21 @@ TEST_P(SharedDirectoryTest, OutputGoesOnlyWhereTheUserOrTheDirectorysOwnerLeadsI
   EXPECT_EQ(after.st_mode, before.st_mode);
   if (!row.written) {
     EXPECT_EQ(after.st_ino, before.st_ino) << "replaced";
+  }
+}
+
+// The source is only read, but read through another's link it would give away what the
+// file it leads to holds (in the listing, say).
+TEST_P(SharedDirectoryTest, SourceIsReadOnlyThroughTheLinksOfTheUserOrTheDirectorysOwner) {
+  const SharedCase& row = GetParam();
+  const fs::path file = row.plant(temp_.path(), shared_ / "prog.asm");
+  struct stat before {};
+  ASSERT_EQ(::stat(file.c_str(), &before), 0);
+  const std::optional<SourceFile> source = readSourceFile((shared_ / "prog.asm").string());
+  ASSERT_EQ(source.has_value(), row.read);
+  if (source) {
+    EXPECT_EQ(source->bytes, "previous");
+    EXPECT_EQ(source->identity, identityOf(before));
   }
 }
 
