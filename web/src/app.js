@@ -8,13 +8,14 @@ import { EditorView, keymap } from "@codemirror/view";
 import { Compartment, EditorState, Prec } from "@codemirror/state";
 import { lintGutter, setDiagnostics } from "@codemirror/lint";
 
+import "./editor_styles.js";
 import examples from "kelm-examples";
 import { columnOfByte, decodeAs, decodeCp866, decodeSourceFile } from "./cp866.js";
 import { answer, languageServer } from "./kelm_requests.js";
 import { documentUri, languageClient, messageTransport, quickFixes } from "./language_client.js";
 import { kelmLanguage } from "./kelm_language.js";
 import { readableListing, sourceLineOfListingRow } from "./outputs.js";
-import { readFragment, shareFragment } from "./share.js";
+import { mostSharedCharacters, readFragment, shareFragment } from "./share.js";
 import { languages, preferredLanguage } from "./texts.js";
 import { errorRows, helpView, imageView, mostRowsListed, symbolTable } from "./views.js";
 
@@ -773,12 +774,22 @@ function forgetFragment() {
 }
 
 element("share").addEventListener("click", async () => {
-  const link = new URL(location.href);
-  link.hash = shareFragment(currentProgram());
+  const program = currentProgram();
   const field = element("link");
+  // A link of a longer program would be refused where it is opened.
+  const tooLarge = (program.bytes ?? program.text).length > mostSharedCharacters;
+  field.hidden = tooLarge;
+  element("embed-field").hidden = tooLarge;
+  if (tooLarge) {
+    element("link-text").textContent = texts.tooLargeToShare(mostSharedCharacters);
+    element("link-bar").hidden = false;
+    return;
+  }
+  const link = new URL(location.href);
+  link.hash = shareFragment(program);
   field.value = link.href;
   const embedLink = new URL(link.href);
-  embedLink.hash = shareFragment({ ...currentProgram(), embed: true });
+  embedLink.hash = shareFragment({ ...program, embed: true });
   // As HTML writes it: the fragment's & as &amp;.
   const frame = document.createElement("iframe");
   frame.src = embedLink.href;
@@ -849,10 +860,30 @@ function openShared(program) {
   openProgram(program);
 }
 
+// What keeps a link's program from being opened, or null.
+function linkProblem(link) {
+  if (link?.broken) {
+    return texts.badLink;
+  }
+  return link?.tooLarge ? texts.linkTooLarge(mostSharedCharacters) : null;
+}
+
+function showLinkProblem(problem) {
+  element("shared-text").textContent = problem;
+  element("shared-notice").hidden = false;
+  element("keep-shared").hidden = true;
+  element("back-to-mine").hidden = true;
+}
+
 window.addEventListener("hashchange", () => {
   const link = readFragment(location.hash);
-  if (!embedded && link?.program) {
+  if (embedded) {
+    return;
+  }
+  if (link?.program) {
     openShared(link.program);
+  } else if (linkProblem(link)) {
+    showLinkProblem(linkProblem(link));
   }
 });
 
@@ -863,13 +894,14 @@ setStatus("running", texts.loading);
 ask({ kind: "tables" });
 document.body.classList.toggle("embed", embedded);
 const stored = embedded ? null : storedProgram();
-if (shared?.broken) {
-  consoleText.textContent = texts.badLink;
+const problem = linkProblem(shared);
+if (problem) {
+  consoleText.textContent = problem;
 }
 if (embedded) {
   // Without a program in the link: the first example.
   const first = examples[0] && { name: examples[0].name, bytes: examples[0].bytes };
-  openProgram(shared.program ?? ((!shared.broken && first) || { name: "prog.asm", text: "" }));
+  openProgram(shared.program ?? ((!problem && first) || { name: "prog.asm", text: "" }));
 } else if (shared?.program) {
   openShared(shared.program);
 } else if (stored === null && examples.length > 0) {
@@ -881,11 +913,7 @@ if (embedded) {
   nameInput.value = stored?.name ?? "prog.asm";
   loadSource(stored?.text ?? "", null);
 }
-if (shared?.broken) {
+if (problem) {
   // Shown once the run has printed its own console text.
-  const brokenLinkNotice = element("shared-text");
-  brokenLinkNotice.textContent = texts.badLink;
-  element("shared-notice").hidden = false;
-  element("keep-shared").hidden = true;
-  element("back-to-mine").hidden = true;
+  showLinkProblem(problem);
 }
