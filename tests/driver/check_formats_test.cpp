@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -327,6 +328,21 @@ TEST_F(CheckSarifRunTest, ResultsNameTheirRuleAndFileAndLinkTheirNotes) {
             asString(u8"Метка отсутсвует (missing label); [did you mean 'a\\[1\\]'?](1)"));
   EXPECT_EQ(run["results"][4]["message"]["text"],
             asString(u8"Метка отсутсвует (missing label); [did you mean 'a\\\\b'?](1)"));
+}
+
+// The base of the relative names is the directory that the check runs in.
+TEST_F(CheckSarifRunTest, TheBaseOfRelativeNamesIsTheCurrentDirectory) {
+  const std::u8string directory = fs::current_path().generic_u8string();
+  std::string uri = directory.starts_with(u8"/") ? "file://" : "file:///";
+  for (const char8_t c : directory) {
+    if (!std::isalnum(c) && std::u8string_view(u8"-._~/:").find(c) == std::u8string_view::npos) {
+      GTEST_SKIP() << "the current directory's name has characters that a URI encodes";
+    }
+    uri += static_cast<char>(c);
+  }
+  writeSource("prog.asm", "!codeseg\nnop\n");
+  const json run = checkOn({"prog.asm"}).first["runs"][0];
+  EXPECT_EQ(run["originalUriBaseIds"]["%SRCROOT%"]["uri"], uri.ends_with('/') ? uri : uri + "/");
 }
 
 // A relative name is a URI relative to the current directory, %SRCROOT%, which the run gives
