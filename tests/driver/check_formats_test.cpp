@@ -273,7 +273,7 @@ TEST_F(CheckSarifRunTest, ResultsNameTheirRuleAndFileAndLinkTheirNotes) {
   writeSource("first.asm", "!codeseg\njmp strat\nLoop: nop\nLOOP: nop\nstart: ret\nmov al,5\n");
   writeSource("second.asm",
               "!codeseg\na[1]: nop\njmp a[2]\na\\b: nop\njmp a\\c\n"
-              "!dataseg\nx 300 ah\n");
+              "loop1: nop\nloop2: nop\njmp loop3\n!dataseg\nx 300 ah\n");
   const auto [sarif, status] = checkOn({"first.asm", "second.asm"});
   EXPECT_EQ(status, kCheckFailed);
   const json checked = checkOn({"first.asm", "second.asm"}, {"--format=json"}).first;
@@ -288,7 +288,7 @@ TEST_F(CheckSarifRunTest, ResultsNameTheirRuleAndFileAndLinkTheirNotes) {
     }
   }
   ASSERT_EQ(run["results"].size(), codes.size());
-  ASSERT_EQ(codes.size(), 7u);
+  ASSERT_EQ(codes.size(), 8u);
   std::set<std::string> ruleIds;
   std::size_t links = 0;
   for (std::size_t i = 0; i < codes.size(); ++i) {
@@ -318,7 +318,7 @@ TEST_F(CheckSarifRunTest, ResultsNameTheirRuleAndFileAndLinkTheirNotes) {
     }
     EXPECT_EQ(relatedIds.size(), related.size()) << "ids that are not unique";
   }
-  EXPECT_EQ(links, 5u);
+  EXPECT_EQ(links, 7u);
   EXPECT_EQ(ruleIds, (std::set<std::string>{"E0", "E1", "-Wduplicate-label", "-Wdata-range",
                                             "-Wregister-as-number"}));
   // The link's text is the note's, its brackets and backslashes escaped.
@@ -328,6 +328,9 @@ TEST_F(CheckSarifRunTest, ResultsNameTheirRuleAndFileAndLinkTheirNotes) {
             asString(u8"Метка отсутсвует (missing label); [did you mean 'a\\[1\\]'?](1)"));
   EXPECT_EQ(run["results"][4]["message"]["text"],
             asString(u8"Метка отсутсвует (missing label); [did you mean 'a\\\\b'?](1)"));
+  EXPECT_EQ(run["results"][5]["message"]["text"],
+            asString(u8"Метка отсутсвует (missing label); [did you mean 'loop1'?](1); "
+                     u8"[did you mean 'loop2'?](2)"));
 }
 
 // The base of the relative names is the directory that the check runs in.

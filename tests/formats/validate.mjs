@@ -153,7 +153,7 @@ const expectedRules = ['E0', 'E1', 'E2', 'E3', 'E4', 'E5',
   '-Wnumber-suffix', '-Wregister-as-number', '-Wafter-endseg', '-Wctrl-z', '-Wlabel-blank',
   '-Wdata-colon', '-Wcode-in-data'];
 
-function checkRules(log, manualName) {
+function checkRules(log, manualName, russianTexts) {
   const driverRules = log.runs[0].tool.driver.rules;
   const ids = driverRules.map((rule) => rule.id);
   if (JSON.stringify(ids) !== JSON.stringify(expectedRules)) {
@@ -166,6 +166,8 @@ function checkRules(log, manualName) {
                          rule.help?.text, rule.help?.markdown]) {
       if (typeof field !== 'string' || field === '') {
         fault(`the rule ${rule.id} lacks a text: ${JSON.stringify(rule)}`);
+      } else if (/[\u0400-\u04FF]/.test(field) !== russianTexts) {
+        fault(`the rule ${rule.id} is not in the check's language: ${field}`);
       }
     }
     const [page, fragment] = (rule.helpUri ?? '').split('#');
@@ -181,16 +183,12 @@ function checkRules(log, manualName) {
 }
 
 const sarifRun = sarif.runs[0];
-const englishPage = checkRules(sarif, manual);
+const englishPage = checkRules(sarif, manual, false);
 const russian = checkAll(['--format=sarif'], 'ru_RU.UTF-8');
 const russianSarif = JSON.parse(russian.stdout);
 validate('SARIF in Russian', sarifValidator, russianSarif);
-if (checkRules(russianSarif, russianManual) === englishPage) {
+if (checkRules(russianSarif, russianManual, true) === englishPage) {
   fault('the Russian rules link to the English manual');
-}
-if (russianSarif.runs[0].tool.driver.rules[0].fullDescription.text ===
-    sarifRun.tool.driver.rules[0].fullDescription.text) {
-  fault('the Russian rules are described in English');
 }
 
 // Each result names its rule and its file, and links each note by its id, once.
