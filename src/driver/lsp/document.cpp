@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "driver/lsp/position_json.h"
 
@@ -46,8 +47,11 @@ std::optional<LineShift> Document::apply(const Json& contentChanges, std::int64_
 }
 
 void Document::replace(std::size_t begin, std::size_t end, const std::string& text) {
+  // The lines are worked out before the text changes, which is replaced whole or not at all:
+  // a lack of memory leaves both as they were.
+  std::vector<std::size_t> starts = lines_.startsAfterReplacing(begin, end, text);
   text_.replace(begin, end - begin, text);
-  lines_ = TextLines(text_);
+  lines_ = TextLines(text_, std::move(starts));
 }
 
 }  // namespace kelm::lsp
