@@ -68,6 +68,20 @@ TEST(DocumentChangeTest, AChangeOfTheWrongFormThrows) {
   EXPECT_THROW(document.apply(Json::array({{{"nothing", 1}}}), 2), Json::exception);
 }
 
+// The changes are read before any is made: a change of the wrong form behind sound ones
+// leaves the document as it was.
+TEST(DocumentChangeTest, ChangesOfTheWrongFormLeaveTheDocumentAsItWas) {
+  Document document("nop\n", 1);
+  EXPECT_THROW(document.apply(Json::array({change(0, 0, 0, 0, "x"), {{"text", 5}}}), 2),
+               Json::exception);
+  Json outOfRange = change(0, 0, 0, 0, "y");
+  outOfRange["range"]["end"]["character"] = 1e308;
+  EXPECT_THROW(document.apply(Json::array({change(0, 0, 0, 0, "x"), outOfRange}), 2), NotAnInteger);
+  EXPECT_EQ(document.text(), "nop\n");
+  EXPECT_EQ(document.version(), 1);
+  EXPECT_EQ(document.lines().positionOf(4), (Position{1, 0}));
+}
+
 // A replacement's line starts, worked out from the lines before it, are those of the text
 // after it: line ends made, split or joined at either side of the replacement included.
 struct ReplacementCase {
