@@ -146,6 +146,29 @@ TEST_F(BurstTest, IsAssembledOnceAndPublishedForItsLastVersion) {
   EXPECT_TRUE(sent().empty()) << "published twice";
 }
 
+// The warnings published last are carried into kelm's errors where one change of one range
+// tells how the lines moved; after several, none is.
+TEST_F(BurstTest, WarningsAreCarriedOverOneChangeOnly) {
+  initialize();
+  open(std::string(kStart) + "buf ? 4\n");  // warns on line 1
+  receive(change(2, 0, 8, 0, 8, "\n"));     // a line inserted above it
+  server_.publishChanges();
+  std::vector<Json> published = sent();
+  ASSERT_EQ(published.size(), 2u);
+  const std::vector<std::pair<int, std::string>> moved{{2, R"("-Wreserve-blank")"}};
+  EXPECT_EQ(shown(published[0]), moved);
+  EXPECT_EQ(shown(published[1]), moved);
+
+  receive(change(3, 0, 8, 0, 8, "\n"));
+  receive(change(4, 0, 8, 0, 8, "\n"));
+  server_.publishChanges();
+  published = sent();
+  ASSERT_EQ(published.size(), 2u);
+  EXPECT_EQ(shown(published[0]), (std::vector<std::pair<int, std::string>>{}));
+  EXPECT_EQ(shown(published[1]),
+            (std::vector<std::pair<int, std::string>>{{4, R"("-Wreserve-blank")"}}));
+}
+
 TEST_F(BurstTest, ChangesOfEveryFormAreAppliedInOrder) {
   initialize();
   open(std::string(kStart));
