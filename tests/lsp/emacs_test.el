@@ -1,7 +1,7 @@
 ;;; emacs_test.el --- Emacs's eglot attached to kelm-lsp, set up as the manual says  -*- lexical-binding: t -*-
 
 ;; Run in batch mode, with kelm-lsp on PATH:
-;;   KELM_MANUAL=README.md KELM_SOURCE=labels.asm emacs --batch -l emacs_test.el
+;;   KELM_MANUAL=doc/manual.md KELM_SOURCE=labels.asm emacs --batch -l emacs_test.el
 ;; The manual's Emacs lines are read from its `elisp' block and evaluated as they stand; the
 ;; source (a label defined twice, a jump to it and one to a label defined nowhere) is opened
 ;; from a copy. Ends Emacs with status 0 when every check holds, 1 with the failures.

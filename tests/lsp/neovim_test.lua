@@ -3,7 +3,7 @@
 -- Vim files (the filetype) on the runtime path. The diagnostics are read back through
 -- Neovim's API, and the keys the manual maps are pressed: K shows the hover, gd goes to the
 -- definition that the jumps use. Run headless:
---   PATH=build:$PATH KELM_MANUAL=README.md KELM_VIM_FILES=editor/vim KELM_SOURCE=labels.asm \
+--   PATH=build:$PATH KELM_MANUAL=doc/manual.md KELM_VIM_FILES=editor/vim KELM_SOURCE=labels.asm \
 --     nvim --headless -u NONE -i NONE -n -c "luafile neovim_test.lua"
 -- Ends Neovim with status 0 when every check holds, 1 with the failures on standard error.
 local failures = {}

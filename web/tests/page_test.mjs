@@ -1262,7 +1262,7 @@ check("a page opened from a file has the language server too", diskHover.include
 await onDisk.close();
 fs.rmSync(copy, { recursive: true, force: true });
 
-// The README's pictures: a laptop (an example's errors, in English), a tablet (the labels, in
+// The manual's pictures: a laptop (an example's errors, in English), a tablet (the labels, in
 // Russian) and a phone (the listing, in Russian).
 if (named.screenshots) {
   fs.mkdirSync(named.screenshots, { recursive: true });
