@@ -41,12 +41,12 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/lsp/framing.h"
-#include "driver/lsp/json_rpc.h"
-#include "driver/lsp/lsp_texts.h"
-#include "driver/lsp/serve.h"
-#include "driver/lsp/server.h"
 #include "invariant.h"
+#include "lsp/features/lsp_texts.h"
+#include "lsp/program.h"
+#include "lsp/protocol/framing.h"
+#include "lsp/protocol/json_rpc.h"
+#include "lsp/server.h"
 
 namespace {
 
@@ -408,9 +408,9 @@ void runOutOfMemory(std::string_view input, std::size_t piece, long allocations,
         "out of memory, the program ends by itself, not by a signal (a crash, a broken "
         "invariant of what it wrote, or std::terminate() unhandled)");
   const std::string_view message =
-      lsp_texts::text(lsp_texts::Text::memoryRanOut, check_texts::Language::english);
+      lsp_texts::text(lsp_texts::Text::memoryRanOut, kelm::Language::english);
   const std::string_view cut =
-      lsp_texts::text(lsp_texts::Text::inputCut, check_texts::Language::english);
+      lsp_texts::text(lsp_texts::Text::inputCut, kelm::Language::english);
   check(said.empty() || said == cut || said == message,
         "out of memory, the program says so and nothing else");
   check(said != message || WEXITSTATUS(status) == 1,

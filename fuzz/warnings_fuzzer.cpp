@@ -2,7 +2,8 @@
 // details, the warnings and the errors with their hints, in both languages. Whatever the
 // source, nothing may crash, and every diagnostic keeps its form:
 // - it stands on a line of the source, in line order, as does every note;
-// - its columns lie in its line's raw bytes, not empty;
+// - its columns lie in its line's raw bytes, not empty, and hold a character as kelm-check
+//   counts them;
 // - its text, and every note's, is non-empty UTF-8 without a line end;
 // - a warning has its name, an error its code and meaning;
 // and the lines the analysis reads have the texts that kelm's reader gives them.
@@ -14,10 +15,11 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/assembly.h"
-#include "driver/hints.h"
-#include "driver/source_lines.h"
-#include "driver/warnings.h"
+#include "assembly/assembly.h"
+#include "assembly/source_lines.h"
+#include "check/check_report.h"
+#include "diagnostics/error_diagnostics.h"
+#include "diagnostics/warnings.h"
 #include "invariant.h"
 #include "source/source_reader.h"
 
@@ -31,6 +33,19 @@ void checkPlace(const SourceLines& lines, std::uint64_t line,
   if (columns) {
     check(columns->begin < columns->end, "columns are not empty");
     check(columns->end <= at->raw.size() + 1, "columns lie in the line");
+  }
+}
+
+// The columns as kelm-check gives them, counted in characters: not empty either.
+void checkCharacters(std::vector<SourceDiagnostic> found, std::string_view source) {
+  countCharacters(found, source);
+  for (const SourceDiagnostic& diagnostic : found) {
+    check(!diagnostic.columns || diagnostic.columns->begin < diagnostic.columns->end,
+          "a diagnostic's characters are not empty");
+    for (const RelatedNote& note : diagnostic.notes) {
+      check(!note.columns || note.columns->begin < note.columns->end,
+            "a note's characters are not empty");
+    }
   }
 }
 
@@ -79,9 +94,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::check(line.columns.size() == line.text.size(), "every character has its column");
   }
   fuzz::check(reader.atEnd(), "the lines end where the reader's do");
-  for (const auto language : {check_texts::Language::english, check_texts::Language::russian}) {
-    fuzz::checkDiagnostics(lines, warningsOf(assembly, source, language));
-    fuzz::checkDiagnostics(lines, errorsOf(assembly, source, language));
+  for (const auto language : {Language::english, Language::russian}) {
+    const std::vector<SourceDiagnostic> warnings = warningsOf(assembly, source, language);
+    const std::vector<SourceDiagnostic> errors = errorsOf(assembly, source, language);
+    fuzz::checkDiagnostics(lines, warnings);
+    fuzz::checkDiagnostics(lines, errors);
+    fuzz::checkCharacters(warnings, source);
+    fuzz::checkCharacters(errors, source);
   }
   return 0;
 }

@@ -1,9 +1,9 @@
 # Builds the .deb from the build tree and checks what it holds: the executables, the
 # compressed manual pages, English and Russian, the documents Debian asks for, the editor
-# files; unpacked, man finds its Russian pages under a Russian locale. With a maintainer
-# address and lintian at hand, lintian must report no error and no warning.
+# files; unpacked, man finds its Russian pages under a Russian locale. With lintian at
+# hand, lintian must report no error and no warning.
 #   cmake -D BUILD_DIR=... -D WORK_DIR=... -D CPACK=... -D DPKG_DEB=...
-#         [-D LINTIAN=... -D MAINTAINER_EMAIL=...] [-D MAN=... -D LOCALEDEF=...]
+#         [-D LINTIAN=...] [-D MAN=... -D LOCALEDEF=...]
 #         -P package_test.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/man_lookup.cmake)
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -30,6 +30,7 @@ foreach(path
     ./usr/share/man/ru/man1/kelm.1.gz ./usr/share/man/ru/man1/kelm-check.1.gz
     ./usr/share/man/ru/man1/kelm-lsp.1.gz
     ./usr/share/doc/kelm/README.md ./usr/share/doc/kelm/README.ru.md
+    ./usr/share/doc/kelm/manual.md ./usr/share/doc/kelm/manual.ru.md
     ./usr/share/doc/kelm/copyright
     ./usr/share/doc/kelm/changelog.gz ./usr/share/doc/kelm/examples/first.asm
     ./usr/share/vim/vimfiles/syntax/kelm.vim ./usr/share/vim/vimfiles/ftdetect/kelm.vim
@@ -45,13 +46,13 @@ if(NOT status EQUAL 0)
 endif()
 expect_man_finds_pages(${WORK_DIR}/unpacked/usr/share/man ${WORK_DIR})
 
-if(LINTIAN AND MAINTAINER_EMAIL)
+if(LINTIAN)
   execute_process(COMMAND ${LINTIAN} --fail-on error,warning ${packages}
                   RESULT_VARIABLE status OUTPUT_VARIABLE report ERROR_VARIABLE ignored)
   if(NOT status EQUAL 0 OR NOT report STREQUAL "")
     message(FATAL_ERROR "lintian finds fault with ${packages}:\n${report}")
   endif()
-elseif(LINTIAN)
-  message(STATUS "lintian not run: configure with -DKELM_MAINTAINER_EMAIL=... to check")
+else()
+  message(STATUS "lintian not run: it is not installed")
 endif()
 file(REMOVE_RECURSE ${WORK_DIR})

@@ -43,7 +43,9 @@ constexpr std::size_t kLargestConsoleText = std::size_t{64} << 20;
   const std::size_t largestFile =
       std::min(limits.fileSizeBytes.value_or(kLargestFile), kLargestFile);
   const rlimit fileSize{largestFile, largestFile};
-  if (::setrlimit(RLIMIT_FSIZE, &fileSize) != 0) {
+  // The limit's signal at its default, whatever the runner was started with: it ends a
+  // process that does not ignore it, as kelm does.
+  if (::setrlimit(RLIMIT_FSIZE, &fileSize) != 0 || ::signal(SIGXFSZ, SIG_DFL) == SIG_ERR) {
     ::_exit(126);
   }
   if (limits.unprivileged && ::geteuid() == 0) {

@@ -1,5 +1,6 @@
 // Runs kelm-check with --format=json and --format=sarif on the examples, on a source of
-// every warning and on a file that cannot be opened, and validates what it prints: the JSON
+// every warning, on a file that cannot be opened and on a source whose name is not UTF-8,
+// and validates what it prints: the JSON
 // against kelm-check's schema (kelm-check.schema.json beside this file), the SARIF against
 // the published SARIF 2.1.0 schema. The text form of the same run is read with the problem
 // matcher of the VS Code extension, as VS Code reads it (a JavaScript regular expression):
@@ -55,10 +56,19 @@ for (const [name, text] of Object.entries(traps)) {
   sources.push(name);
 }
 sources.push('missing.asm');
+// A name that is not UTF-8, which an argument of node cannot hold: the shell gives it, last.
+const byteNamed = Buffer.from('bad\xffname.asm', 'latin1');
+fs.writeFileSync(Buffer.concat([Buffer.from(work + path.sep), byteNamed]), 'frob\n');
+const shown = 'bad\ufffdname.asm';
+
+function checkAll(options) {
+  return spawnSync('/bin/sh', ['-c', 'exec "$@" "$(printf \'bad\\377name.asm\')"', 'sh', check,
+                               ...options, ...sources],
+                   { cwd: work, encoding: 'utf8', env: { ...process.env, LC_ALL: 'C' } });
+}
 
 function run(format) {
-  const result = spawnSync(check, [`--format=${format}`, ...sources],
-                           { cwd: work, encoding: 'utf8', env: { ...process.env, LC_ALL: 'C' } });
+  const result = checkAll([`--format=${format}`]);
   if (result.status !== 1) {
     console.log(`kelm-check --format=${format} ended with ${result.status}: ${result.stderr}`);
     process.exit(1);
@@ -87,8 +97,7 @@ const sarifValidator = ajv04.compile(sarifSchema);
 
 const json = run('json');
 const sarif = run('sarif');
-const symbols = spawnSync(check, ['--format=json', '--symbols', ...sources],
-                          { cwd: work, encoding: 'utf8', env: { ...process.env, LC_ALL: 'C' } });
+const symbols = checkAll(['--format=json', '--symbols']);
 validate('JSON with --symbols', jsonValidator, JSON.parse(symbols.stdout));
 validate('JSON', jsonValidator, json);
 validate('SARIF', sarifValidator, sarif);
@@ -96,7 +105,7 @@ validate('SARIF', sarifValidator, sarif);
 // Both tell the same: a result for each diagnostic, every rule it names among the rules.
 const diagnostics = json.flatMap((file) => file.diagnostics);
 const results = sarif.runs[0].results;
-if (results.length !== diagnostics.length || json.length !== sources.length) {
+if (results.length !== diagnostics.length || json.length !== sources.length + 1) {
   console.log(`${results.length} SARIF results, ${diagnostics.length} JSON diagnostics`);
   failed = true;
 }
@@ -110,6 +119,14 @@ for (const code of codes) {
 }
 if (codes.size < 16 + 3) {
   console.log(`only the codes ${[...codes].join(' ')}: a warning is missing`);
+  failed = true;
+}
+
+// The name that is not UTF-8: shown with U+FFFD, its bytes exact in fileBytes.
+const last = json[json.length - 1];
+if (last.file !== shown || !Buffer.from(last.fileBytes, 'base64').equals(byteNamed)) {
+  console.log(`the name that is not UTF-8 is ${JSON.stringify(last.file)}, ` +
+              `its bytes ${JSON.stringify(last.fileBytes)}`);
   failed = true;
 }
 
@@ -134,7 +151,8 @@ if (JSON.stringify(matched) !== JSON.stringify(expected)) {
   console.log(`the problem matcher: ${matched.length} diagnostics read`);
 }
 
-// The validators see faults: a SARIF log without its version, a diagnostic without a line.
+// The validators see faults: a SARIF log without its version, a diagnostic without a line,
+// a name's bytes that are not base64.
 const broken = structuredClone(sarif);
 delete broken.version;
 if (sarifValidator(broken)) {
@@ -147,6 +165,19 @@ if (jsonValidator(brokenJson)) {
   console.log('the JSON validator took a diagnostic without its line');
   failed = true;
 }
+const brokenBytes = structuredClone(json);
+brokenBytes[brokenBytes.length - 1].fileBytes = 'bad\xffname.asm';
+if (jsonValidator(brokenBytes)) {
+  console.log('the JSON validator took bytes that are not base64');
+  failed = true;
+}
 
+// The files by a name that is not UTF-8 (the source and its outputs), which names in
+// strings of node do not reach.
+for (const name of fs.readdirSync(work, { encoding: 'buffer' })) {
+  if (name.includes(0xff)) {
+    fs.unlinkSync(Buffer.concat([Buffer.from(work + path.sep), name]));
+  }
+}
 fs.rmSync(work, { recursive: true, force: true });
 process.exit(failed ? 1 : 0);

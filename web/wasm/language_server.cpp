@@ -10,8 +10,8 @@
 #include <string_view>
 #include <utility>
 
-#include "driver/lsp/framing.h"
-#include "driver/lsp/server.h"
+#include "lsp/protocol/framing.h"
+#include "lsp/server.h"
 
 namespace kelm::web {
 
