@@ -145,7 +145,7 @@ class RequestTest(unittest.TestCase):
         text = self.hover(6, 8)
         self.assertIn("code address 0003h, bytes C2 FD", text)
         self.assertIn("target address 0002h, lands on line 6", text)  # kelm's line 6
-        self.assertIn("displacement FFFDh, in range", text)
+        self.assertIn("displacement FDh (-3), in range", text)
 
     def test_hover_on_a_label_lists_its_definitions(self):
         text = self.hover(6, 13)
