@@ -133,7 +133,7 @@ inline constexpr std::array<Entry, static_cast<std::size_t>(Text::count)> table{
  "%s: оставлен, отчёт прошлого запуска — файл другого пользователя в общем каталоге\n"},
 {Text::cannotOpenFileMeaning,
  "cannot open the file",
- "файл не открывается"},
+ "не удаётся открыть файл"},
 {Text::outOfMemoryMeaning,
  "not enough memory for the assembly",
  "для трансляции не хватило памяти"},

@@ -412,7 +412,7 @@ TEST_F(CheckTest, RussianTexts) {
   out_.str("");
   EXPECT_EQ(checkOn({"missing.asm"}, {}, Language::russian), kCheckFailed);
   EXPECT_EQ(err_.str(), asString(u8"Невозмлжно открыть файл : ") + pathOf("missing.asm") +
-                            asString(u8" (файл не открывается)\n"));
+                            asString(u8" (не удаётся открыть файл)\n"));
 }
 
 TEST_F(CheckTest, SourceThatCannotBeOpenedIsNamedAsGiven) {
