@@ -9,8 +9,8 @@
 // Every text of kelm-check's own, in UTF-8, in English and in Russian: its command line, the
 // last line of a file's check, the meanings of kelm's console messages and the labels of
 // --symbols. What it tells of a source is diagnostics/diagnostic_texts.h, which kelm-lsp and
-// the page share. %s and %u are filled in with fillInCounted(), in the same order in both languages,
-// and a {form|form} agrees with the number before it.
+// the page share. %s and %u are filled in with fillInCounted(), in the same order in both
+// languages, and a {form|form} agrees with the number before it.
 namespace kelm::check_texts {
 
 enum class Text : std::size_t {
