@@ -1,9 +1,9 @@
 // Makes every file derived from kelm's instruction table and texts, so that no manual or
 // editor promises a statement the assembler does not know, or misses one it knows, nor tells
 // a meaning of a message other than the programs print: the instruction reference and the
-// table of error messages of README.md and README.ru.md (between their marker lines) and the
-// editor files under editor/ (see editor_files.h). The page takes the same statement list from the
-// library (instruction_views.h).
+// table of error messages of the manuals, doc/manual.md and doc/ru/manual.md (between their
+// marker lines), and the editor files under editor/ (see editor_files.h). The page takes the
+// same statement list from the library (instruction_views.h).
 //
 //   kelm_derived_files --check SOURCE_DIR    fail when a derived file differs from what it
 //                                            would be, naming the first line that differs
@@ -39,13 +39,13 @@ struct DerivedFile {
 
 std::vector<DerivedFile> derivedFiles() {
   std::vector<DerivedFile> files{
-      {"README.md", kelm::readmeTable(kelm::ManualLanguage::english), kelm::kReadmeTableBegin,
+      {"doc/manual.md", kelm::readmeTable(kelm::ManualLanguage::english), kelm::kReadmeTableBegin,
        kelm::kReadmeTableEnd},
-      {"README.ru.md", kelm::readmeTable(kelm::ManualLanguage::russian), kelm::kReadmeTableBegin,
-       kelm::kReadmeTableEnd},
-      {"README.md", kelm::meaningsTable(kelm::ManualLanguage::english), kelm::kMeaningsTableBegin,
-       kelm::kMeaningsTableEnd},
-      {"README.ru.md", kelm::meaningsTable(kelm::ManualLanguage::russian),
+      {"doc/ru/manual.md", kelm::readmeTable(kelm::ManualLanguage::russian),
+       kelm::kReadmeTableBegin, kelm::kReadmeTableEnd},
+      {"doc/manual.md", kelm::meaningsTable(kelm::ManualLanguage::english),
+       kelm::kMeaningsTableBegin, kelm::kMeaningsTableEnd},
+      {"doc/ru/manual.md", kelm::meaningsTable(kelm::ManualLanguage::russian),
        kelm::kMeaningsTableBegin, kelm::kMeaningsTableEnd}};
   for (auto& [name, text] : kelm::editorFiles()) {
     files.push_back({"editor/" + name, std::move(text), {}, {}});

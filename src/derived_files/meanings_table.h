@@ -7,7 +7,8 @@
 
 namespace kelm {
 
-// README.md and README.ru.md hold the table of kelm's error messages between these two lines.
+// The manuals, doc/manual.md and doc/ru/manual.md, hold the table of kelm's error messages
+// between these two lines.
 inline constexpr std::string_view kMeaningsTableBegin =
     "<!-- error-table begin: generated from src/core/texts.h and "
     "src/diagnostics/diagnostic_texts.h -->\n";
