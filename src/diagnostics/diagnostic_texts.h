@@ -218,9 +218,9 @@ inline constexpr std::array<Entry, static_cast<std::size_t>(Text::count)> table{
 {Text::stackInSection,
  "'!stackseg' is a directive only before the first section; inside a section it is read "
  "as one of the section's lines: move this line above the first '!dataseg' or '!codeseg'",
- "«!stackseg» — директива только до первой секции, а внутри секции строка с ним читается "
- "как обычная строка секции: перенесите её выше первой директивы «!dataseg» или "
- "«!codeseg»"},
+ "«!stackseg» действует как директива только до первой секции, а внутри секции такая "
+ "строка читается как обычная строка секции: перенесите её выше первой директивы "
+ "«!dataseg» или «!codeseg»"},
 {Text::sectionOpen,
  "this section is open already, so '%s' here opens nothing and is read as one of its "
  "lines: delete this line",
@@ -234,12 +234,12 @@ inline constexpr std::array<Entry, static_cast<std::size_t>(Text::count)> table{
 {Text::directiveAfterByteOrderMark,
  "the '%s' of line %u opens no section, for the byte-order mark before it: this line lies "
  "outside the sections; save the file without the mark",
- "«%s» в строке %u не открывает секцию из-за метки порядка байтов перед ней, и эта строка "
- "оказалась вне секций: сохраните файл без метки"},
+ "директива «%s» в строке %u не открывает секцию из-за метки порядка байтов перед ней, "
+ "поэтому эта строка оказалась вне секций: сохраните файл без метки"},
 {Text::directiveNotOpened,
  "the '%s' of line %u opens no section, since it does not stand alone on its line: this "
  "line lies outside the sections",
- "«%s» в строке %u не открывает секцию, потому что стоит в строке не одна, и эта строка "
+ "директива «%s» в строке %u не открывает секцию: она стоит в строке не одна, и эта строка "
  "оказалась вне секций"},
 {Text::noImmediate,
  "'%s' cannot be an operand: the processor has no immediate operands, and the statements "
@@ -269,8 +269,8 @@ inline constexpr std::array<Entry, static_cast<std::size_t>(Text::count)> table{
 {Text::dataNameAlone,
  "'%s' alone defines nothing: a data line gives a name and at least one item after it, "
  "such as '%s 0' (one byte) or '%s ?10' (ten bytes reserved)",
- "одно имя «%s» ничего не определяет: в строке данных за именем идёт хотя бы один элемент, "
- "например «%s 0» (один байт) или «%s ?10» (десять байтов в резерве)"},
+ "одно имя «%s» ничего не определяет: в строке данных за именем должен идти хотя бы один "
+ "элемент, например «%s 0» (один байт) или «%s ?10» (резерв из десяти байтов)"},
 }};
 // clang-format on
 

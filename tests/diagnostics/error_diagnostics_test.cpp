@@ -128,17 +128,17 @@ INSTANTIATE_TEST_SUITE_P(
             "'!stackseg' is a directive only before the first section; inside a section it is "
             "read as one of the section's lines: move this line above the first '!dataseg' or "
             "'!codeseg'",
-            "«!stackseg» — директива только до первой секции, а внутри секции строка с ним "
-            "читается как обычная строка секции: перенесите её выше первой директивы "
-            "«!dataseg» или «!codeseg»"},
+            "«!stackseg» действует как директива только до первой секции, а внутри секции "
+            "такая строка читается как обычная строка секции: перенесите её выше первой "
+            "директивы «!dataseg» или «!codeseg»"},
         MistakeCase{
             "stackseg_in_the_data", "!dataseg\n!stackseg 12x\n", 2, 2, ColumnRange{0, 13},
             "'!stackseg' is a directive only before the first section; inside a section it is "
             "read as one of the section's lines: move this line above the first '!dataseg' or "
             "'!codeseg'",
-            "«!stackseg» — директива только до первой секции, а внутри секции строка с ним "
-            "читается как обычная строка секции: перенесите её выше первой директивы "
-            "«!dataseg» или «!codeseg»"},
+            "«!stackseg» действует как директива только до первой секции, а внутри секции "
+            "такая строка читается как обычная строка секции: перенесите её выше первой "
+            "директивы «!dataseg» или «!codeseg»"},
         MistakeCase{"codeseg_in_the_code", "!codeseg\nnop\n  !codeseg\n", 3, 3, ColumnRange{2, 10},
                     "this section is open already, so '!codeseg' here opens nothing and is "
                     "read as one of its lines: delete this line",
@@ -172,14 +172,15 @@ INSTANTIATE_TEST_SUITE_P(
         MistakeCase{"the_lines_after_it", "!codeseg x\nnop\n", 2, 1, ColumnRange{0, 8},
                     "the '!codeseg' of line 1 opens no section, since it does not stand alone "
                     "on its line: this line lies outside the sections",
-                    "«!codeseg» в строке 1 не открывает секцию, потому что стоит в строке не "
-                    "одна, и эта строка оказалась вне секций"},
+                    "директива «!codeseg» в строке 1 не открывает секцию: она стоит в строке "
+                    "не одна, и эта строка оказалась вне секций"},
         MistakeCase{"after_a_byte_order_mark", "\xEF\xBB\xBF!codeseg\nstart: nop\n", 2, 1,
                     ColumnRange{3, 11},
                     "the '!codeseg' of line 1 opens no section, for the byte-order mark before "
                     "it: this line lies outside the sections; save the file without the mark",
-                    "«!codeseg» в строке 1 не открывает секцию из-за метки порядка байтов "
-                    "перед ней, и эта строка оказалась вне секций: сохраните файл без метки"},
+                    "директива «!codeseg» в строке 1 не открывает секцию из-за метки порядка "
+                    "байтов перед ней, поэтому эта строка оказалась вне секций: сохраните файл "
+                    "без метки"},
         MistakeCase{"number_as_operand", "!codeseg\nmov al,5\n", 2, 2, ColumnRange{7, 8},
                     "'5' cannot be an operand: the processor has no immediate operands, and the "
                     "statements of the table name registers only. Numbers are written in a "
@@ -261,9 +262,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "'buffer' alone defines nothing: a data line gives a name and at least one "
                     "item after it, such as 'buffer 0' (one byte) or 'buffer ?10' (ten bytes "
                     "reserved)",
-                    "одно имя «buffer» ничего не определяет: в строке данных за именем идёт "
-                    "хотя бы один элемент, например «buffer 0» (один байт) или «buffer ?10» "
-                    "(десять байтов в резерве)"},
+                    "одно имя «buffer» ничего не определяет: в строке данных за именем должен "
+                    "идти хотя бы один элемент, например «buffer 0» (один байт) или "
+                    "«buffer ?10» (резерв из десяти байтов)"},
         MistakeCase{"statement_outside_the_code", "nop\n!codeseg\n", 1, 1, ColumnRange{0, 3},
                     "statements belong in a code section: is '!codeseg' missing before this "
                     "line?",
