@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
+
+#include "check/check_texts.h"
+#include "diagnostics/diagnostic_texts.h"
+#include "lsp/features/lsp_texts.h"
 
 namespace kelm {
 namespace {
@@ -78,6 +84,42 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CountedTextTest, EachFormFollowsTheNumberBeforeIt) {
   EXPECT_EQ(fillInCounted("%u {line|lines}, %u {byte|bytes}", {"1", "3"}), "1 line, 3 bytes");
   EXPECT_EQ(fillInCounted("'%s' is %u {byte|bytes}", {"12", "1"}), "'12' is 1 byte");
+}
+
+// The number of forms in each "{...|...}" of a text, in order.
+std::vector<std::size_t> formCounts(std::string_view text) {
+  std::vector<std::size_t> counts;
+  for (std::size_t at = text.find('{'); at != std::string_view::npos; at = text.find('{', at + 1)) {
+    const std::size_t end = text.find('}', at);
+    const std::string_view inside = text.substr(at + 1, end - at - 1);
+    if (end != std::string_view::npos && inside.find('|') != std::string_view::npos) {
+      counts.push_back(static_cast<std::size_t>(std::count(inside.begin(), inside.end(), '|')) + 1);
+    }
+  }
+  return counts;
+}
+
+// Every text of the three tables with forms gives two in English and three in Russian, for
+// the same numbers in both.
+template <typename Table>
+void expectFormsOfBothLanguages(const Table& table, const char* name) {
+  for (const auto& entry : table) {
+    const std::vector<std::size_t> english = formCounts(entry.english);
+    const std::vector<std::size_t> russian = formCounts(entry.russian);
+    EXPECT_EQ(english.size(), russian.size()) << name << ": " << entry.english;
+    for (const std::size_t count : english) {
+      EXPECT_EQ(count, 2u) << name << ": " << entry.english;
+    }
+    for (const std::size_t count : russian) {
+      EXPECT_EQ(count, 3u) << name << ": " << entry.russian;
+    }
+  }
+}
+
+TEST(CountedTextTest, TheTablesGiveEveryLanguageItsForms) {
+  expectFormsOfBothLanguages(diagnostic_texts::table, "diagnostic_texts");
+  expectFormsOfBothLanguages(check_texts::table, "check_texts");
+  expectFormsOfBothLanguages(lsp_texts::table, "lsp_texts");
 }
 
 }  // namespace
