@@ -153,7 +153,7 @@ class RequestTest(unittest.TestCase):
         text = self.hover(6, 8)
         self.assertIn("code address 0003h, bytes C2 FD", text)
         self.assertIn("target address 0002h, lands on line 6", text)  # kelm's line 6
-        self.assertIn("displacement FFFDh, in range", text)
+        self.assertIn("displacement FDh (-3), in range", text)
 
     def test_hover_on_a_label_lists_its_definitions(self):
         text = self.hover(6, 13)
@@ -316,7 +316,7 @@ class QuickFixTest(unittest.TestCase):
 class LanguageTest(unittest.TestCase):
     """The editor's texts (hover, inlay hints, completion, quick fixes) in the language that
     the client's locale asks for, or else the environment's."""
-    SOURCE = "!dataseg\nbuf ? 4\n!codeseg\nnext: mov ax,ia\njmp next\n"
+    SOURCE = "!dataseg\nbuf ? 4\n!codeseg\nnext: mov ax,ia\njmp next\njmp nowhere\n"
     # name, the environment's locale, the client's locale, Russian expected
     CASES = [
         ("neither", None, None, False),
@@ -329,6 +329,15 @@ class LanguageTest(unittest.TestCase):
     EXPECTED = {
         "hover_jump": ("target address 0000h, lands on line 4",
                        "адрес назначения 0000h, попадает на строку 4"),
+        # The displacement as the byte the image holds, with the distance it stands for.
+        "hover_displacement": ("displacement FCh (-4), in range", "смещение FCh (-4), в пределах"),
+        # kelm's message once, its meaning told by the text around it.
+        "hover_missing": ("jump to `nowhere`: the label is defined nowhere (kelm's error "
+                          "\"Метка отсутсвует\")",
+                          "переход к `nowhere`: метка нигде не определена (ошибка kelm "
+                          "«Метка отсутсвует»)"),
+        "hover_label": ("label `next` in the code section, address 0000h",
+                        "метка `next` в секции кода, адрес 0000h"),
         "hover_statement": ("`mov ax,ia`: opcode 45h, operand 03h",
                             "`mov ax,ia`: код операции 45h, операнд 03h"),
         "completion": ("code label, address 0000h", "метка кода, адрес 0000h"),
@@ -357,7 +366,9 @@ class LanguageTest(unittest.TestCase):
         fixes = client.request("textDocument/codeAction", {
             "textDocument": document, "range": span(1, 0, 0),
             "context": {"diagnostics": []}})["result"]
-        told = {"hover_jump": hover(4, 1), "hover_statement": hover(3, 8),
+        told = {"hover_jump": hover(4, 1), "hover_displacement": hover(4, 1),
+                "hover_missing": hover(5, 1), "hover_label": hover(3, 1),
+                "hover_statement": hover(3, 8),
                 "completion": " ".join(item.get("detail", "") for item in completion["items"]
                                        if item["label"] == "next"),
                 "quick_fix": " ".join(fix["title"] for fix in fixes)}

@@ -9,7 +9,8 @@
 // Every text of kelm-lsp, in UTF-8, in English and in Russian, in the language of the
 // client's locale or else of the environment. kelm's own messages are those of core/texts.h,
 // shown in UTF-8, with the meanings of diagnostics/diagnostic_texts.h. %s and %u are filled in
-// with fillIn(), in the same order in both languages.
+// with fillIn(), in the same order in both languages; a text with forms that agree with a
+// number ({form|form}) with fillInCounted().
 namespace kelm::lsp_texts {
 
 // Names, the same in every language.
@@ -167,11 +168,11 @@ inline constexpr std::array<Entry, static_cast<std::size_t>(Text::count)> table{
  "no other statement has opcode %s",
  "кода операции %s больше нет ни у одной команды"},
 {Text::hoverJump,
- "jump to %s: target address %s, lands on %s; displacement %s, %s",
- "переход к %s: адрес назначения %s, попадает на %s; смещение %s, %s"},
+ "jump to %s: target address %s, lands on %s; displacement %s (%s), %s",
+ "переход к %s: адрес назначения %s, попадает на %s; смещение %s (%s), %s"},
 {Text::hoverJumpMissing,
- "jump to %s: the label is defined nowhere (error \"%s\")",
- "переход к %s: метка нигде не определена (ошибка «%s»)"},
+ "jump to %s: the label is defined nowhere (kelm's error \"%s\")",
+ "переход к %s: метка нигде не определена (ошибка kelm «%s»)"},
 {Text::landsOnLine,
  "line %u",
  "строку %u"},
@@ -189,7 +190,7 @@ inline constexpr std::array<Entry, static_cast<std::size_t>(Text::count)> table{
  "вне пределов (-128..127): в образ попадает только его младший байт"},
 {Text::hoverLabel,
  "label %s in the %s section, address %s",
- "метка %s в сегменте %s, адрес %s"},
+ "метка %s в секции %s, адрес %s"},
 {Text::dataSection,
  "data",
  "данных"},
@@ -198,7 +199,7 @@ inline constexpr std::array<Entry, static_cast<std::size_t>(Text::count)> table{
  "кода"},
 {Text::hoverDefinition,
  "- line %u: %s section, address %s%s",
- "- строка %u: сегмент %s, адрес %s%s"},
+ "- строка %u: секция %s, адрес %s%s"},
 {Text::winningMark,
  " (jumps go here)",
  " (переходы идут сюда)"},
@@ -206,14 +207,14 @@ inline constexpr std::array<Entry, static_cast<std::size_t>(Text::count)> table{
  "jumps naming it: %u",
  "переходов к ней: %u"},
 {Text::moreBytes,
- " ... (%u bytes)",
- " ... (%u байт)"},
+ " ... (%u {byte|bytes})",
+ " ... (%u {байт|байта|байт})"},
 {Text::dataSymbols,
  "data section",
- "сегмент данных"},
+ "секция данных"},
 {Text::codeSymbols,
  "code section",
- "сегмент кода"},
+ "секция кода"},
 {Text::notALabel,
  "there is no label here",
  "здесь нет метки"},
