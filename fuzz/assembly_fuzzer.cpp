@@ -1,4 +1,4 @@
-// Runs a whole assembly on the fuzzer's bytes as the source, in memory, as the driver runs
+// Runs a whole assembly on the fuzzer's bytes as the source, in memory, as kelm assembles
 // it: both passes, then the listing, the image and the error report. Whatever the source,
 // nothing may crash, and the three outputs keep their form:
 // - the image's size fields equal the bytes that follow them;
@@ -19,10 +19,10 @@
 #include <string_view>
 #include <vector>
 
+#include "assembly/assembly.h"
 #include "core/asm_state.h"
 #include "core/error_code.h"
 #include "core/texts.h"
-#include "driver/assembly.h"
 #include "invariant.h"
 #include "output/binary_writer.h"
 #include "output/error_report_writer.h"
@@ -297,7 +297,7 @@ std::vector<std::string_view> rawLines(std::string_view source) {
 void checkDetails(const std::string& source, const std::string& image, const std::string& listing,
                   const std::string& report, bool hasErrors) {
   AssemblyRequest request;
-  request.sourceName = std::string(kListingName);
+  request.listingName = std::string(kListingName);
   request.source = source;
   request.listing = true;
   request.date = test::kListingDate;

@@ -15,11 +15,11 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/assembly.h"
-#include "driver/check_report.h"
-#include "driver/hints.h"
-#include "driver/source_lines.h"
-#include "driver/warnings.h"
+#include "assembly/assembly.h"
+#include "assembly/source_lines.h"
+#include "check/check_report.h"
+#include "diagnostics/error_diagnostics.h"
+#include "diagnostics/warnings.h"
 #include "invariant.h"
 #include "source/source_reader.h"
 
@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::check(line.columns.size() == line.text.size(), "every character has its column");
   }
   fuzz::check(reader.atEnd(), "the lines end where the reader's do");
-  for (const auto language : {check_texts::Language::english, check_texts::Language::russian}) {
+  for (const auto language : {Language::english, Language::russian}) {
     const std::vector<SourceDiagnostic> warnings = warningsOf(assembly, source, language);
     const std::vector<SourceDiagnostic> errors = errorsOf(assembly, source, language);
     fuzz::checkDiagnostics(lines, warnings);

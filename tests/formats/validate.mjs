@@ -7,8 +7,8 @@
 // every error and warning, with its place, and nothing else.
 //
 // The SARIF log is read as data too: every rule with its descriptions, its help and a link
-// to the anchor of its code in the manual of the check's language (README.md, or
-// README.ru.md under a Russian locale), each result with its rule and its file, the notes
+// to the anchor of its code in the manual of the check's language (doc/manual.md, or
+// doc/ru/manual.md under a Russian locale), each result with its rule and its file, the notes
 // linked from its message, the relative names from %SRCROOT%, and whether the run
 // succeeded.
 //

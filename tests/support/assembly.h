@@ -9,7 +9,7 @@
 
 namespace kelm::test {
 
-// A source held in memory with its reader and the state, as the driver builds them.
+// A source held in memory with its reader and the state, as assembly/ builds them.
 struct Assembly {
   explicit Assembly(std::string source, std::uint64_t linesBefore = 0)
       : reader(std::move(source), linesBefore) {}

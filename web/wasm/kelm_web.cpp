@@ -19,13 +19,14 @@
 #include <utility>
 #include <vector>
 
+#include "assembly/assembly.h"
 #include "core/utf8_from_cp866.h"
-#include "driver/assembly.h"
-#include "driver/check_texts.h"
-#include "driver/command_line.h"
-#include "driver/hints.h"
-#include "driver/run.h"
-#include "driver/warnings.h"
+#include "diagnostics/diagnostic.h"
+#include "diagnostics/diagnostic_texts.h"
+#include "diagnostics/error_diagnostics.h"
+#include "diagnostics/warnings.h"
+#include "run/command_line.h"
+#include "run/run.h"
 #include "translate/instruction_views.h"
 
 namespace kelm::web {
@@ -185,16 +186,9 @@ std::string labelsJson(const std::vector<LabelDetail>& labels) {
 // "warning" or "note"), code (of an error), name (of a warning), line, begin and end (byte
 // offsets into the line, where known), message, meaning (of an error), notes: [{line, begin,
 // end, message}]}].
-std::string diagnosticsJson(const Assembly& assembly, std::string_view source,
-                            check_texts::Language language) {
-  std::vector<SourceDiagnostic> errors = errorsOf(assembly, source, language);
-  std::vector<SourceDiagnostic> warnings = warningsOf(assembly, source, language);
-  std::vector<SourceDiagnostic> diagnostics;
-  diagnostics.reserve(errors.size() + warnings.size());
-  std::merge(std::make_move_iterator(errors.begin()), std::make_move_iterator(errors.end()),
-             std::make_move_iterator(warnings.begin()), std::make_move_iterator(warnings.end()),
-             std::back_inserter(diagnostics),
-             [](const SourceDiagnostic& a, const SourceDiagnostic& b) { return a.line < b.line; });
+std::string diagnosticsJson(const Assembly& assembly, std::string_view source, Language language) {
+  const std::vector<SourceDiagnostic> diagnostics =
+      inLineOrder(errorsOf(assembly, source, language), warningsOf(assembly, source, language));
   static constexpr std::array<std::string_view, 3> severities{"error", "warning", "note"};
   std::string json = "[";
   const auto place = [&](std::uint64_t line, const std::optional<ColumnRange>& columns) {
@@ -271,7 +265,7 @@ val assemble(const std::string& sourceName, const val& source, bool listing, con
               : std::vector<std::string_view>{sourceName};
   const std::optional<CommandLine> names = parseCommandLine(arguments);
   AssemblyRequest request;
-  request.sourceName = sourceName;
+  request.listingName = names->listingName;
   request.source = bytesFromJs(source);
   request.listing = listing;
   request.date =
@@ -316,7 +310,7 @@ std::string diagnostics(const val& source, const std::string& language) {
     request.source = bytesFromJs(source);
     request.details = true;
     const Assembly assembly = kelm::assemble(request);
-    return diagnosticsJson(assembly, request.source, check_texts::languageOf(language));
+    return diagnosticsJson(assembly, request.source, languageOf(language));
   } catch (const std::bad_alloc&) {
     return "[]";
   }
@@ -330,10 +324,10 @@ val errorTexts() {
     std::string_view message = errorMessage(static_cast<ErrorCode>(code));
     message.remove_suffix(message.size() - (message.find_last_not_of('\t') + 1));
     val meanings = val::object();
-    for (const auto& [key, language] : {std::pair{"en", check_texts::Language::english},
-                                        std::pair{"ru", check_texts::Language::russian}}) {
-      meanings.set(key,
-                   std::string(check_texts::meaningOf(static_cast<ErrorCode>(code), language)));
+    for (const auto& [key, language] :
+         {std::pair{"en", Language::english}, std::pair{"ru", Language::russian}}) {
+      meanings.set(
+          key, std::string(diagnostic_texts::meaningOf(static_cast<ErrorCode>(code), language)));
     }
     val entry = val::object();
     entry.set("message", utf8FromCp866(message));

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <utility>
 
-#include "driver/lsp/framing.h"
-#include "driver/lsp/server.h"
+#include "lsp/protocol/framing.h"
+#include "lsp/server.h"
 
 namespace kelm::web {
 
@@ -34,6 +34,8 @@ class LanguageServer {
       frame.content = std::move(content);
     }
     server_.receive(frame);
+    // The page hands over one message at a time: each is a burst of its own.
+    server_.publishChanges();
   }
 
   bool exited() const { return server_.exited(); }

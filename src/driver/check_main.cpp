@@ -1,5 +1,0 @@
-#include "driver/check.h"
-
-int main(int argc, char** argv) {
-  return kelm::runCheckProgram(argc, argv);
-}

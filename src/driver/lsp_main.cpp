@@ -1,5 +1,0 @@
-#include "driver/lsp/serve.h"
-
-int main(int argc, char** argv) {
-  return kelm::lsp::runLspProgram(argc, argv);
-}

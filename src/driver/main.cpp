@@ -1,5 +1,0 @@
-#include "driver/program.h"
-
-int main(int argc, char** argv) {
-  return kelm::runProgram(argc, argv);
-}
