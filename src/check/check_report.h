@@ -66,8 +66,7 @@ std::string jsonReport(std::span<const FileCheck> files, Language language);
 // (absolute, as the platform gives it), when it is known. The run succeeded unless
 // kelm-check itself failed on a file (its `failure`, a report that stayed), which a
 // notification then tells.
-std::string sarifReport(std::span<const FileCheck> files, int status,
-                        Language language,
+std::string sarifReport(std::span<const FileCheck> files, int status, Language language,
                         const std::optional<std::string>& currentDirectory);
 
 // The address of the manual in `language`, from that of the English one, `englishPage`: the
