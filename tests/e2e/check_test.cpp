@@ -1,5 +1,5 @@
 // Runs the real kelm-check on the bundled examples: it must leave kelm's own outputs, tell
-// of the errors in the form the README gives, and its lines must be read by the README's
+// of the errors in the form the manual gives, and its lines must be read by the manual's
 // problem-matcher expression.
 
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ using test::contentsOf;
 const fs::path kCheck = KELM_CHECK_EXECUTABLE;
 const fs::path kExamples = KELM_EXAMPLES;
 const fs::path kCases = KELM_E2E_CASES;
-const fs::path kReadme = KELM_README;
+const fs::path kManual = KELM_MANUAL;
 const fs::path kExtension = KELM_VSCODE_EXTENSION;
 
 std::string asString(const char8_t* utf8) {
@@ -40,15 +40,15 @@ std::string asString(const char8_t* utf8) {
 // otherwise.
 const bool kEnglishLocale = ::setenv("LC_ALL", "C.UTF-8", 1) == 0;
 
-// The README's problem-matcher expression: its one indented line that begins with "^".
-std::string readmeProblemMatcher() {
-  const std::string readme = contentsOf(kReadme);
-  const std::size_t at = readme.find("\n    ^");
+// The manual's problem-matcher expression: its one indented line that begins with "^".
+std::string manualProblemMatcher() {
+  const std::string manualText = contentsOf(kManual);
+  const std::size_t at = manualText.find("\n    ^");
   if (at == std::string::npos) {
     return {};
   }
   const std::size_t begin = at + 5;
-  return readme.substr(begin, readme.find('\n', begin) - begin);
+  return manualText.substr(begin, manualText.find('\n', begin) - begin);
 }
 
 TEST(CheckE2eTest, ErrorsOfTheExampleBesideKelmsOwnOutputs) {
@@ -63,9 +63,17 @@ TEST(CheckE2eTest, ErrorsOfTheExampleBesideKelmsOwnOutputs) {
                      u8"errors.asm:19:9: error: Число задано неверно (bad number)\n"
                      u8"errors.asm:20:1: error: Неверное описание данных (bad data "
                      u8"description)\n"
+                     u8"errors.asm:20:1: note: 'buffer' alone defines nothing: a data line "
+                     u8"gives a name and at least one item after it, such as 'buffer 0' (one "
+                     u8"byte) or 'buffer ?10' (ten bytes reserved)\n"
                      u8"errors.asm:25:9: error: Неверная команда (bad command)\n"
                      u8"errors.asm:25:9: note: the table has: 'mov al,ah', 'mov al,fl', "
                      u8"'mov al,fh', 'mov al,bl'\n"
+                     u8"errors.asm:25:16: note: '5' cannot be an operand: the processor has no "
+                     u8"immediate operands, and the statements of the table name registers "
+                     u8"only. Numbers are written in a data section; a value is read from memory "
+                     u8"with 'mov ax,[bx]', 'mov bx,[ax]', 'mov fx,[ax]' or 'mov fx,[bx]', or "
+                     u8"copied from another register, as 'mov ax,ia' does\n"
                      u8"errors.asm:26:13: error: Метка отсутсвует (missing label)\n"
                      u8"errors.asm:24:1: note: did you mean 'loop'?\n"
                      u8"errors.asm: 5 errors\n"));
@@ -74,9 +82,9 @@ TEST(CheckE2eTest, ErrorsOfTheExampleBesideKelmsOwnOutputs) {
   EXPECT_EQ(contentsOf(work.path() / "errors.err"), contentsOf(expected / "errors.err"));
 }
 
-TEST(CheckE2eTest, ReadmesProblemMatcherReadsTheErrorLines) {
-  const std::string expression = readmeProblemMatcher();
-  ASSERT_FALSE(expression.empty()) << kReadme << " gives no problem-matcher expression";
+TEST(CheckE2eTest, ManualsProblemMatcherReadsTheErrorLines) {
+  const std::string expression = manualProblemMatcher();
+  ASSERT_FALSE(expression.empty()) << kManual << " gives no problem-matcher expression";
   const std::regex matcher(expression);
 
   const test::TempDirectory work;
@@ -123,24 +131,24 @@ TEST(CheckE2eTest, ReadmesProblemMatcherReadsTheErrorLines) {
                            "          \"line\": 2,\n          \"column\": 3,\n"
                            "          \"severity\": 4,\n          \"message\": 5\n"),
             std::string::npos)
-      << "the problem matcher of " << kExtension << " differs from the README's";
+      << "the problem matcher of " << kExtension << " differs from the manual's";
 }
 
-// The README and the manual page show the example's check as kelm-check prints it.
-TEST(CheckE2eTest, ReadmeAndManualShowTheRealOutput) {
+// The manual and the manual page show the example's check as kelm-check prints it.
+TEST(CheckE2eTest, ManualAndManualPageShowTheRealOutput) {
   const test::TempDirectory work;
   fs::copy_file(kExamples / "errors.asm", work.path() / "errors.asm");
   const ProcessResult result = runProcess(kCheck, {"errors.asm"}, work.path(), {});
   ASSERT_FALSE(result.stdoutBytes.empty());
-  EXPECT_NE(contentsOf(kReadme).find("```\n" + result.stdoutBytes + "```\n"), std::string::npos)
-      << kReadme;
+  EXPECT_NE(contentsOf(kManual).find("```\n" + result.stdoutBytes + "```\n"), std::string::npos)
+      << kManual;
   EXPECT_NE(contentsOf(KELM_CHECK_MANUAL)
                 .find("$ kelm\\-check errors.asm\n" + result.stdoutBytes + ".fi\n"),
             std::string::npos)
       << KELM_CHECK_MANUAL;
 }
 
-// Every warning is named in --help, in the README's table and in the manual page, and no
+// Every warning is named in --help, in the manual's table and in the manual page, and no
 // other name is.
 TEST(CheckE2eTest, EveryWarningIsDocumented) {
   const std::vector<std::string> names{
@@ -150,11 +158,11 @@ TEST(CheckE2eTest, EveryWarningIsDocumented) {
       "ctrl-z",          "label-blank",   "data-colon",         "code-in-data"};
   const test::TempDirectory work;
   const std::string help = runProcess(kCheck, {"--help"}, work.path(), {}).stdoutBytes;
-  const std::string readme = contentsOf(kReadme);
+  const std::string manualText = contentsOf(kManual);
   const std::string manual = contentsOf(KELM_CHECK_MANUAL);
   std::string helpList;
   for (const std::string& name : names) {
-    EXPECT_NE(readme.find("| `-W" + name + "` |"), std::string::npos) << name;
+    EXPECT_NE(manualText.find("| `-W" + name + "` |"), std::string::npos) << name;
     std::string escaped;
     for (const char c : name) {
       escaped += c == '-' ? std::string("\\-") : std::string(1, c);
@@ -174,17 +182,17 @@ TEST(CheckE2eTest, EveryWarningIsDocumented) {
   EXPECT_EQ(runProcess(kCheck, {"-Wno-frob", "--version"}, work.path(), {}).status, 2);
 }
 
-// The README's Makefile rebuilds after a failed check: the failed target is removed.
-TEST(CheckE2eTest, ReadmesMakefileChecksAgainAfterAFailure) {
+// The manual's Makefile rebuilds after a failed check: the failed target is removed.
+TEST(CheckE2eTest, ManualsMakefileChecksAgainAfterAFailure) {
   if (std::system("command -v make > /dev/null 2>&1") != 0) {
     GTEST_SKIP() << "make is not installed";
   }
-  const std::string readme = contentsOf(kReadme);
-  const std::size_t begin = readme.find("```make\n");
-  ASSERT_NE(begin, std::string::npos) << kReadme << " gives no Makefile";
-  const std::size_t end = readme.find("```", begin + 8);
+  const std::string manualText = contentsOf(kManual);
+  const std::size_t begin = manualText.find("```make\n");
+  ASSERT_NE(begin, std::string::npos) << kManual << " gives no Makefile";
+  const std::size_t end = manualText.find("```", begin + 8);
   const test::TempDirectory work;
-  std::ofstream(work.path() / "Makefile") << readme.substr(begin + 8, end - begin - 8);
+  std::ofstream(work.path() / "Makefile") << manualText.substr(begin + 8, end - begin - 8);
   std::ofstream(work.path() / "run.sh")
       << "PATH='" << kCheck.parent_path().string() << "':$PATH\n"
       << "printf '!codeseg\\nfrob\\n' > prog.asm\n"
@@ -202,6 +210,28 @@ TEST(CheckE2eTest, ReadmesMakefileChecksAgainAfterAFailure) {
   EXPECT_NE(contentsOf(work.path() / "second.out").find("error: "), std::string::npos);
   EXPECT_EQ(contentsOf(work.path() / "third.status"), "0\n");
   EXPECT_EQ(contentsOf(work.path() / "prog.bin"), std::string("s\x80\0d\0\0c\x01\0\0", 10));
+}
+
+// The manual's workflow of GitHub Actions: its step of kelm-check, run as the job runs it,
+// succeeds though the source has errors, and writes the SARIF log that its upload names.
+TEST(CheckE2eTest, ManualsWorkflowWritesTheLogItUploads) {
+  const std::string readme = contentsOf(kManual);
+  const std::string step = "run: build/kelm-check ";
+  const std::size_t begin = readme.find(step);
+  ASSERT_NE(begin, std::string::npos) << kManual << " gives no step of kelm-check";
+  const std::string command = readme.substr(begin + 5, readme.find('\n', begin) - begin - 5);
+  const std::size_t upload = readme.find("sarif_file: ", begin);
+  ASSERT_NE(upload, std::string::npos) << kManual << " uploads no log";
+  const std::string uploaded = readme.substr(upload + 12, readme.find('\n', upload) - upload - 12);
+  const test::TempDirectory work;
+  fs::create_directory(work.path() / "build");
+  fs::copy_file(kCheck, work.path() / "build" / "kelm-check");
+  std::ofstream(work.path() / "prog.asm") << "!codeseg\njmp strat\nstart: ret\n";
+  std::ofstream(work.path() / "run.sh") << "set -e\n" << command << "\n";
+  ASSERT_TRUE(runShell(work.path() / "run.sh", work.path())) << command;
+  const std::string log = contentsOf(work.path() / uploaded);
+  EXPECT_NE(log.find("\"version\":\"2.1.0\""), std::string::npos) << uploaded << ": " << log;
+  EXPECT_NE(log.find("\"ruleId\":\"E1\""), std::string::npos) << log;
 }
 
 TEST(CheckE2eTest, ExampleWithoutErrorsRemovesAStaleReport) {
@@ -405,7 +435,7 @@ TEST(CheckE2eTest, RussianUnderARussianLocale) {
   ASSERT_TRUE(runShell(work.path() / "run.sh", work.path()));
   const std::string russian = asString(
       u8"t.asm:2:3: warning: 300 не умещается в байт: записан байт 2ch [-Wdata-range]\n"
-      u8"t.asm: ошибок нет, предупреждений: 1\n");
+      u8"t.asm: ошибок нет, 1 предупреждение\n");
   const std::string english =
       "t.asm:2:3: warning: 300 does not fit in a byte: the byte stored is 2ch [-Wdata-range]\n"
       "t.asm: no errors, 1 warning\n";

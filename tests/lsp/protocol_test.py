@@ -5,12 +5,18 @@ should never send.
     protocol_test.py [WINE] KELM_LSP      (WINE: the loader that runs kelm-lsp.exe)
 """
 
+import json
+import os
+import subprocess
 import sys
+import tempfile
 import unittest
 
 from lsp_client import Client
 
 COMMAND = sys.argv[1:]
+# kelm-check, to compare with on the saved bytes (run as kelm-lsp is, under wine for a .exe).
+CHECK = COMMAND[:-1] + [os.environ["KELM_CHECK"]] if os.environ.get("KELM_CHECK") else None
 URI = "file:///tmp/prog.asm"
 
 # Line numbers from 0, as the protocol counts them. The code: start at 0 (45 03), next at 2
@@ -40,10 +46,12 @@ def span(line, start, end):
 class Connection:
     """A client that has initialised the server."""
 
-    def __init__(self):
+    def __init__(self, encoding=None):
         self.client = Client(COMMAND)
-        response = self.client.request("initialize", {"processId": None, "rootUri": None,
-                                                      "capabilities": {}})
+        params = {"processId": None, "rootUri": None, "capabilities": {}}
+        if encoding is not None:
+            params["initializationOptions"] = {"encoding": encoding}
+        response = self.client.request("initialize", params)
         self.capabilities = response["result"]["capabilities"]
         self.client.notify("initialized", {})
 
@@ -145,7 +153,7 @@ class RequestTest(unittest.TestCase):
         text = self.hover(6, 8)
         self.assertIn("code address 0003h, bytes C2 FD", text)
         self.assertIn("target address 0002h, lands on line 6", text)  # kelm's line 6
-        self.assertIn("displacement FFFDh, in range", text)
+        self.assertIn("displacement FDh (-3), in range", text)
 
     def test_hover_on_a_label_lists_its_definitions(self):
         text = self.hover(6, 13)
@@ -225,11 +233,23 @@ class RequestTest(unittest.TestCase):
         self.assertEqual(prepared["result"], {"range": span(6, 12, 16), "placeholder": "next"})
 
     def test_rename_refuses_names_kelm_would_read_otherwise(self):
-        for name in ["two words", "a;b", "a:b", "", "START", "ü"]:
+        for name in ["two words", "a;b", "a:b", "", "START"]:
             with self.subTest(name=name):
                 result = self.connection.ask("textDocument/rename", position=position(6, 13),
                                           newName=name)
                 self.assertEqual(result["error"]["code"], -32803)
+
+    def test_rename_to_a_character_code_page_866_lacks(self):
+        # Refused for a file saved in code page 866, which cannot hold it; a UTF-8 file holds
+        # the name's bytes.
+        for encoding, refused in [("cp866", True), ("utf-8", False)]:
+            with self.subTest(encoding=encoding):
+                connection = Connection(encoding)
+                connection.open(PROGRAM)
+                result = connection.ask("textDocument/rename", position=position(6, 13),
+                                        newName="ü")
+                self.assertEqual("error" in result, refused, result)
+                self.assertEqual(connection.finish(), 0)
 
     def test_completion_after_a_jump_gives_code_labels(self):
         result = self.connection.ask("textDocument/completion", position=position(6, 13))
@@ -296,7 +316,7 @@ class QuickFixTest(unittest.TestCase):
 class LanguageTest(unittest.TestCase):
     """The editor's texts (hover, inlay hints, completion, quick fixes) in the language that
     the client's locale asks for, or else the environment's."""
-    SOURCE = "!dataseg\nbuf ? 4\n!codeseg\nnext: mov ax,ia\njmp next\n"
+    SOURCE = "!dataseg\nbuf ? 4\n!codeseg\nnext: mov ax,ia\njmp next\njmp nowhere\n"
     # name, the environment's locale, the client's locale, Russian expected
     CASES = [
         ("neither", None, None, False),
@@ -309,6 +329,15 @@ class LanguageTest(unittest.TestCase):
     EXPECTED = {
         "hover_jump": ("target address 0000h, lands on line 4",
                        "адрес назначения 0000h, попадает на строку 4"),
+        # The displacement as the byte the image holds, with the distance it stands for.
+        "hover_displacement": ("displacement FCh (-4), in range", "смещение FCh (-4), в пределах"),
+        # kelm's message once, its meaning told by the text around it.
+        "hover_missing": ("jump to `nowhere`: the label is defined nowhere (kelm's error "
+                          "\"Метка отсутсвует\")",
+                          "переход к `nowhere`: метка нигде не определена (ошибка kelm "
+                          "«Метка отсутсвует»)"),
+        "hover_label": ("label `next` in the code section, address 0000h",
+                        "метка `next` в секции кода, адрес 0000h"),
         "hover_statement": ("`mov ax,ia`: opcode 45h, operand 03h",
                             "`mov ax,ia`: код операции 45h, операнд 03h"),
         "completion": ("code label, address 0000h", "метка кода, адрес 0000h"),
@@ -337,7 +366,9 @@ class LanguageTest(unittest.TestCase):
         fixes = client.request("textDocument/codeAction", {
             "textDocument": document, "range": span(1, 0, 0),
             "context": {"diagnostics": []}})["result"]
-        told = {"hover_jump": hover(4, 1), "hover_statement": hover(3, 8),
+        told = {"hover_jump": hover(4, 1), "hover_displacement": hover(4, 1),
+                "hover_missing": hover(5, 1), "hover_label": hover(3, 1),
+                "hover_statement": hover(3, 8),
                 "completion": " ".join(item.get("detail", "") for item in completion["items"]
                                        if item["label"] == "next"),
                 "quick_fix": " ".join(fix["title"] for fix in fixes)}
@@ -426,7 +457,7 @@ class CarriedWarningTest(unittest.TestCase):
 
 class TextTest(unittest.TestCase):
     def test_characters_code_page_866_lacks_are_reported_at_their_place(self):
-        connection = Connection()
+        connection = Connection("cp866")
         # "é" is one UTF-16 unit, the emoji two.
         published = connection.open("!dataseg\nx 1 ; café 😀 ok\nя 2\n")
         self.assertEqual([(d["range"], d["severity"]) for d in published["diagnostics"]],
@@ -435,7 +466,7 @@ class TextTest(unittest.TestCase):
         self.assertEqual(connection.finish(), 0)
 
     def test_an_error_of_an_empty_item_holds_characters(self):
-        connection = Connection()
+        connection = Connection("cp866")
         # U+00A0 is code page 866's byte FF, which kelm takes for the end-of-file mark: the
         # empty item behind the blank overflows the segment. kelm's error holds the line's
         # text, U+00A0 included, as every error that no hint places.
@@ -470,6 +501,64 @@ class TextTest(unittest.TestCase):
                          # 65,535 data bytes fit: line 21846 (d21845) is the first overflow
                          [(n, "E5") for n in range(21846, 100001)] + [(160002, "E0")])
         self.assertEqual(connection.finish(), 0)
+
+
+class EncodingTest(unittest.TestCase):
+    """The server assembles what kelm reads of the saved file: the editor's UTF-8 as it is,
+    or (with the initialization option "encoding": "cp866") its code page 866."""
+
+    # (name, text): each is saved in both encodings and checked by kelm-check.
+    SOURCES = [
+        # kelm reads U+00A0's bytes: C2 A0 in UTF-8, FF in code page 866, never a blank.
+        ("no_break_space", "!codeseg\nmov\u00a0ax,ia\nret\n"),
+        ("russian_comments", "!codeseg\nnop ; счётчик\nret ; конец\n"),
+        ("russian_label", "!codeseg\nметка: nop\n jmp метка\n jmp Метка\n"),
+        # A typographic dash and quotes, which code page 866 lacks, in a comment.
+        ("lacking_characters", "!codeseg\nnop ; \u201cмой\u201d \u2014 цикл\n jmp x\n"),
+    ]
+
+    def published(self, encoding, text):
+        connection = Connection(encoding)
+        diagnostics = connection.open(text)["diagnostics"]
+        self.assertEqual(connection.finish(), 0)
+        return diagnostics
+
+    def checked(self, data):
+        """kelm-check's diagnostics of a file of these bytes: (line from 0, code)."""
+        with tempfile.TemporaryDirectory() as folder:
+            with open(os.path.join(folder, "prog.asm"), "wb") as file:
+                file.write(data)
+            run = subprocess.run(CHECK + ["--format=json", "prog.asm"], cwd=folder,
+                                 capture_output=True, check=False)
+            [result] = json.loads(run.stdout)
+        return sorted((d["line"] - 1, d["code"]) for d in result["diagnostics"])
+
+    def test_the_diagnostics_are_kelms_on_the_saved_bytes(self):
+        if CHECK is None:
+            self.skipTest("KELM_CHECK names no kelm-check")
+        for name, text in self.SOURCES:
+            for encoding, saved in [("utf-8", text.encode("utf-8")),
+                                    ("cp866", text.encode("cp866", errors="replace"))]:
+                with self.subTest(source=name, encoding=encoding):
+                    published = self.published(encoding, text)
+                    found = sorted((d["range"]["start"]["line"], d["code"])
+                                   for d in published if d["code"] != "cp866")
+                    self.assertEqual(found, self.checked(saved))
+
+    def test_what_each_encoding_reads(self):
+        # In UTF-8 the no-break space is two bytes of a statement kelm lacks; in code page 866
+        # it is the byte FF, behind which kelm reads nothing of the line.
+        utf8 = self.published("utf-8", "!codeseg\nmov\u00a0ax,ia\nret\n")
+        self.assertEqual([(d["range"], d["code"]) for d in utf8], [(span(1, 0, 9), "E0")])
+        # The lacking characters are only warned of where the file cannot hold them.
+        text = "!codeseg\nnop ; \u201cмой\u201d \u2014 цикл\n"
+        self.assertEqual(self.published("utf-8", text), [])
+        self.assertEqual([(d["range"], d["code"]) for d in self.published("cp866", text)],
+                         [(span(1, 6, 7), "cp866"), (span(1, 10, 11), "cp866"),
+                          (span(1, 12, 13), "cp866")])
+        # No option and an unknown name are UTF-8.
+        self.assertEqual([d["code"] for d in self.published(None, text)], [])
+        self.assertEqual([d["code"] for d in self.published("latin-1", text)], [])
 
 
 class BrokenInputTest(unittest.TestCase):
@@ -524,6 +613,102 @@ class BrokenInputTest(unittest.TestCase):
                 self.assertEqual(connection.client.wait(), 1)
                 self.assertEqual(b"the input ended inside a message" in connection.client.stderr,
                                  bool(data))
+
+
+class LimitTest(unittest.TestCase):
+    """What a client should never send, at the edges of what the server takes."""
+
+    def test_nesting_deeper_than_64_levels_is_refused_before_and_after_initialise(self):
+        deep = b"[" * 150000 + b"]" * 150000
+        content = (b'{"jsonrpc":"2.0","id":1,"method":"textDocument/hover","params":{"x":'
+                   + deep + b"}}")
+        client = Client(COMMAND)
+        client.send_content(content)
+        refused = client.response(None)
+        self.assertEqual(refused["error"]["code"], -32600)
+        self.assertIn("deeper than 64 levels", refused["error"]["message"])
+        connection = Connection.__new__(Connection)
+        connection.client = client
+        client.request("initialize", {"capabilities": {}})
+        connection.open(PROGRAM)
+        client.send_content(content)
+        self.assertEqual(client.response(None)["error"]["code"], -32600)
+        # 64 levels are taken: the message, its parameters and 62 arrays.
+        shallow = [[]]
+        for _ in range(60):
+            shallow = [shallow]
+        answer = connection.ask("textDocument/hover", position=position(6, 8), x=shallow)
+        self.assertIn("bytes C2 FD", answer["result"]["contents"]["value"])
+        self.assertEqual(connection.finish(), 0)
+
+    def test_a_number_out_of_its_range_is_an_invalid_parameter(self):
+        connection = Connection()
+        connection.open(PROGRAM)
+        requests = [
+            ("hover", "textDocument/hover", lambda p: {"position": p}),
+            ("definition", "textDocument/definition", lambda p: {"position": p}),
+            ("references", "textDocument/references",
+             lambda p: {"position": p, "context": {"includeDeclaration": True}}),
+            ("completion", "textDocument/completion", lambda p: {"position": p}),
+            ("prepare_rename", "textDocument/prepareRename", lambda p: {"position": p}),
+            ("rename", "textDocument/rename", lambda p: {"position": p, "newName": "m"}),
+            ("inlay_hint", "textDocument/inlayHint",
+             lambda p: {"range": {"start": p, "end": position(1, 0)}}),
+            ("code_action", "textDocument/codeAction",
+             lambda p: {"range": {"start": position(0, 0), "end": p},
+                        "context": {"diagnostics": []}}),
+        ]
+        for name, method, params in requests:
+            for number in [1e308, 18446744073709551616, -1, 1.5]:
+                for field in ["line", "character"]:
+                    with self.subTest(request=name, number=number, field=field):
+                        place = position(1, 1)
+                        place[field] = number
+                        answer = connection.ask(method, **params(place))
+                        self.assertEqual(answer["error"]["code"], -32602)
+                        self.assertIn('"%s" is not an integer' % field,
+                                      answer["error"]["message"])
+        # The server goes on.
+        self.assertIn("bytes C2 FD", connection.ask("textDocument/hover", position=position(
+            6, 8))["result"]["contents"]["value"])
+        self.assertEqual(connection.finish(), 0)
+
+    def test_a_burst_of_changes_ends_with_the_diagnostics_of_its_last_version(self):
+        connection = Connection()
+        connection.open("!codeseg\n")
+        client = connection.client
+        typed = "nop\nfrob\n" * 100
+        burst, line, character = b"", 1, 0
+        for version, c in enumerate(typed, start=2):
+            content = json.dumps({"jsonrpc": "2.0", "method": "textDocument/didChange", "params": {
+                "textDocument": {"uri": URI, "version": version}, "contentChanges": [{
+                    "range": span(line, character, character), "text": c}]}}).encode()
+            burst += b"Content-Length: %d\r\n\r\n" % len(content) + content
+            line, character = (line + 1, 0) if c == "\n" else (line, character + 1)
+        client.send_bytes(burst)
+        last = len(typed) + 1
+        # Publications come for versions in order, as the server catches up, the last one for
+        # the last version twice (kelm's errors, then the whole set).
+        versions = []
+        while versions[-2:] != [last, last]:
+            published = client.notification("textDocument/publishDiagnostics")
+            versions.append(published["version"])
+        self.assertEqual(versions, sorted(versions))
+        self.assertEqual([(d["range"], d["code"]) for d in published["diagnostics"]],
+                         [(span(n, 0, 4), "E0") for n in range(2, 202, 2)])
+        self.assertEqual(connection.finish(), 0)
+
+    @unittest.skipIf(len(COMMAND) > 1 or os.name != "posix",
+                     "an address-space limit is set on POSIX systems only")
+    @unittest.skipIf(os.environ.get("KELM_SANITIZED"),
+                     "a sanitized server needs more address space than the limit")
+    def test_running_out_of_memory_under_an_address_space_limit(self):
+        # 5,333,333 empty arrays in a message of 16 MB: more than 256 MB to hold.
+        client = Client(COMMAND, address_space=256 << 20)
+        client.send_content(b'{"jsonrpc":"2.0","id":1,"method":"initialize","params":{"x":['
+                            + b",".join([b"[]"] * 5333333) + b"]}}")
+        self.assertEqual(client.wait(), 1)
+        self.assertEqual(client.stderr, b"kelm-lsp: not enough memory\n")
 
 
 if __name__ == "__main__":

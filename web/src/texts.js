@@ -1,4 +1,6 @@
-// Every text of the page itself, in one place, in English and in Russian. kelm's own texts
+// Every text of the page itself, in one place, in English and in Russian. In Russian, as in
+// kelm's own texts and its programs', a part of the source (!dataseg, !codeseg) is a
+// "секция", a part of the image (the data and the code it holds) a "сегмент". kelm's own texts
 // (the console, the listing, the report, the error messages) come from the assembler,
 // decoded from code page 866; the meanings of its messages come from kelm-check's texts,
 // through the module.
@@ -199,7 +201,7 @@ const russian = {
   moreErrors: (count) => `… и ещё ${count}: все ошибки есть в листинге и в отчёте.`,
 
   noSymbols: "Меток нет.",
-  symbolHeadings: ["Метка", "Сегмент", "Адрес", "Определена в строке", "Используется в строке"],
+  symbolHeadings: ["Метка", "Секция", "Адрес", "Определена в строке", "Используется в строке"],
   section: (isData) => (isData ? "данные" : "код"),
   winning: "определение, к которому идут переходы",
   undefinedLabel: "не определена",
@@ -241,7 +243,7 @@ const russian = {
   helpLanguageHeading: "Язык вкратце",
   helpLanguage: [
     "Исходный текст читается по строкам. Регистр букв, отступы и пробелы значения не имеют; комментарий идёт от ; до конца строки.",
-    "Вне сегментов допустимы только директивы: !stackseg n (размер стека, без неё — 128), !dataseg (начало сегмента данных), !codeseg (начало сегмента кода) и !endseg (конец программы: дальше ничего не читается).",
+    "Вне секций допустимы только директивы: !stackseg n (размер стека, без неё — 128), !dataseg (начало секции данных), !codeseg (начало секции кода) и !endseg (конец программы: дальше ничего не читается).",
     "Строка данных — это имя, пробел и значения: числа, по байту на каждое (записывается младший байт), или ?n — n нулевых байтов. Имя становится меткой адреса первого байта строки.",
     "Строка кода — это необязательная метка (имя и :) и команда: целиком одна из строк таблицы команд ниже, вместе с операндами (непосредственных значений нет), или переход с именем метки.",
     "Числа записываются в десятичной системе, в шестнадцатеричной с h (0ffh), в восьмеричной с o, в двоичной с n (1010n); -1 и +7 — тоже числа.",

@@ -1437,14 +1437,18 @@ check(
     languages.en.assembled(3, 0, 1) === "Assembled in 3 ms: no errors, 1 warning",
   [languages.ru.helpInstructions(242), languages.ru.moreSymbols(1), languages.en.moreSymbols(1)].join(" | "),
 );
-// One word for a part of a program, kelm's own ("Переполнение сегмента"): the segment.
+// One word for each concept, as kelm's programs say it: a part of the source (a label's) is a
+// "секция", a part of the image a "сегмент"; and none of the calques.
 const russianTexts = JSON.stringify(
   Object.values(languages.ru).map((value) => (typeof value === "function" ? String(value) : value)),
 );
-const calques = ["секци", "победил", "несёт", "смысл", "окончани", "Дополнени", "Что получилось"];
+const calques = ["победил", "несёт", "смысл", "окончани", "Дополнени", "Что получилось", "Вне сегментов", "сегмента данных)"];
 check(
-  "the page's Russian texts say \"сегмент\" and none of the calques",
-  calques.every((word) => !russianTexts.includes(word)),
+  "the page's Russian texts say \"секция\" for a part of the source, and none of the calques",
+  calques.every((word) => !russianTexts.includes(word)) &&
+    languages.ru.symbolHeadings[1] === "Секция" &&
+    languages.ru.helpLanguage[1].startsWith("Вне секций") &&
+    languages.ru.dataSegment(16) === "Сегмент данных: 16 байт",
   calques.filter((word) => russianTexts.includes(word)).join(),
 );
 const packageJson = JSON.parse(fs.readFileSync(path.join(named.root, "web/package.json"), "utf8"));
@@ -1520,7 +1524,11 @@ check(
 );
 // A large program: typing goes on while kelm runs, and keystrokes made meanwhile make one run.
 const largeProgram = `!codeseg\n${"nop ; a long program\n".repeat(30000)}!endseg\n`;
-await typeProgram(timed, largeProgram);
+const largeFile = path.join(fs.mkdtempSync(path.join(os.tmpdir(), "kelm-large-")), "large.asm");
+fs.writeFileSync(largeFile, largeProgram);
+runs = await runsOf(timed);
+await timed.setInputFiles("#file", largeFile);
+await assembled(timed, runs);
 runs = await runsOf(timed);
 await timed.keyboard.press("Control+Home");
 await timed.keyboard.press("ArrowDown");
@@ -1680,7 +1688,7 @@ const embedFaults = await axeFaults(embeddedChecked);
 check("axe-core: no fault on the embedded page", embedFaults.length === 0, embedFaults.join(" | "));
 await embeddedChecked.context().close();
 
-// The README's pictures: a laptop (an example's errors, in English), a tablet (the labels, in
+// The manual's pictures: a laptop (an example's errors, in English), a tablet (the labels, in
 // Russian) and a phone (the listing, in Russian).
 if (named.screenshots) {
   fs.mkdirSync(named.screenshots, { recursive: true });
