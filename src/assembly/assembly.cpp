@@ -15,7 +15,7 @@
 
 namespace kelm {
 
-AssembledSource::AssembledSource(std::string source) : reader_(std::move(source)) {
+AssembledSource::AssembledSource(ByteBuffer source) : reader_(std::move(source)) {
   firstPass(state_, reader_);
   secondPass(state_);
 }
