@@ -1,17 +1,25 @@
 #!/usr/bin/env python3
-"""Times kelm on the benchmark sources beside `wc -w`, GNU as, NASM, yasm and an older kelm.
+"""Times kelm on the benchmark sources beside its I/O floor, `wc -w`, kelm-check, GNU as,
+NASM, yasm and an older kelm.
 
     run_bench.py [--kelm build/kelm] [--baseline OLD_KELM] [--names-tool TOOL]
-                 [--runs 5] [--cpu N] [--dir DIR] [--quick] [--no-instructions]
-                 [--markdown FILE]
+                 [--floor TOOL] [--runs 5] [--cpu N] [--dir DIR] [--quick]
+                 [--no-instructions] [--markdown FILE]
 
-For the realistic maximal program and the valid shape at 100,000 and 1,000,000 lines it runs
-kelm without and with /l, `LC_ALL=C wc -w` on the same file, and each other assembler on its
-counterpart of the program without and with its listing: `as --32` (`-a=FILE`), and NASM and
+Every source is also read by the I/O floor (kelm_io_floor, found beside kelm): without /l
+the source read alone, with /l the source read and files of the sizes of kelm's outputs
+written, started as kelm is. For the realistic maximal program, the same program typed by
+hand (messy) and the valid shape at 100,000 and 1,000,000 lines it runs kelm without and
+with /l, `LC_ALL=C wc -w` on the same file, and each other assembler on its counterpart of
+the program without and with its listing: `as --32` (`-a=FILE`), and NASM and
 yasm with `-f elf32` (`-l FILE`). For every hostile shape of gen_source.py at both sizes it
 runs kelm without and with /l and `wc -w`; the colliding shape needs the names tool
 (kelm_colliding_names, found beside kelm). With --baseline every source is also assembled by
-the older kelm, for the target that nothing is slower. Last, the colliding and the ordinary
+the older kelm, for the target that nothing is slower. kelm-check (found beside kelm) is
+timed with its text and its JSON on the two programs and on the error shapes at 100,000
+lines, and against kelm on an empty source for the start-up. A run counts only with status
+0 (kelm and kelm-check: 0 or 1, a source with errors); any other status stops the benchmark
+with the command, the status and what it said. Last, the colliding and the ordinary
 source of 200,000 labels are timed against each other, and, when kelm-lsp is built beside
 kelm, a one-character change to its diagnostics against kelm's run (lsp_change.py).
 
