@@ -409,8 +409,7 @@ void runOutOfMemory(std::string_view input, std::size_t piece, long allocations,
         "invariant of what it wrote, or std::terminate() unhandled)");
   const std::string_view message =
       lsp_texts::text(lsp_texts::Text::memoryRanOut, kelm::Language::english);
-  const std::string_view cut =
-      lsp_texts::text(lsp_texts::Text::inputCut, kelm::Language::english);
+  const std::string_view cut = lsp_texts::text(lsp_texts::Text::inputCut, kelm::Language::english);
   check(said.empty() || said == cut || said == message,
         "out of memory, the program says so and nothing else");
   check(said != message || WEXITSTATUS(status) == 1,

@@ -52,8 +52,7 @@ const std::string& uriOf(const Json& params) {
 Server::OpenDocument::OpenDocument(std::string text, std::int64_t version)
     : document(std::move(text), version) {}
 
-Server::Server(Send send, Language language)
-    : send_(std::move(send)), language_(language) {}
+Server::Server(Send send, Language language) : send_(std::move(send)), language_(language) {}
 
 void Server::send(const Json& message) {
   send_(serialised(message));

@@ -137,6 +137,10 @@ Removal removeIfUnchanged(const SeenFile& seen, std::span<const std::string> kep
 // The current local date and time, for the listing's title.
 ListingDate localNow();
 
+// The name of the current directory, absolute, in the form of the programs' file names (on
+// Windows in UTF-8); none when it cannot be told.
+std::optional<std::string> currentDirectory();
+
 // The command-line arguments after the program's name, as the programs hold file names.
 std::vector<std::string> commandLineArguments(int argc, char** argv);
 
