@@ -32,6 +32,16 @@ struct Columns {
   }
 };
 
+// Whether the columns count UTF-8 characters: whether the source is UTF-8 but for bytes 0xFF,
+// which are never part of UTF-8 and are the only bytes beyond ASCII that the layout may drop
+// (kelm reads one that ends a line as the end-of-file mark). So the layout of a layout
+// counts as the first did.
+bool countsUtf8(std::string_view source) {
+  std::string kept(source);
+  std::erase(kept, '\xFF');
+  return isUtf8(kept);
+}
+
 // The layout of a line's normalised text, its comment left out.
 std::string laidOutText(std::string_view text, SourceLine::Part part, const Columns& columns) {
   std::string laidOut;
@@ -111,13 +121,18 @@ std::vector<LineChange> layoutChanges(std::string_view source) {
   AssemblyRequest request;
   request.source = std::string(source);
   const Assembly assembly = assemble(std::move(request));
+  return layoutChanges(source, assembly.errors);
+}
+
+std::vector<LineChange> layoutChanges(std::string_view source,
+                                      std::span<const AssemblyError> errors) {
   std::unordered_set<std::uint64_t> errorLines;
-  for (const AssemblyError& error : assembly.errors) {
+  for (const AssemblyError& error : errors) {
     errorLines.insert(error.line);
   }
 
   const SourceLines lines = sourceLinesOf(source);
-  const Columns columns{isUtf8(source)};
+  const Columns columns{countsUtf8(source)};
   std::vector<LineChange> changes;
   for (const SourceLine& line : lines.lines) {
     if (line.part == SourceLine::Part::unread || errorLines.contains(line.number)) {

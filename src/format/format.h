@@ -2,11 +2,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kelm {
+
+struct AssemblyError;
 
 // kelm's one layout of a source, as kelm-fmt, kelm-lsp and the page give it. Each line stays
 // one line, under its number, with its own line end; what changes is only what kelm's reader
@@ -20,7 +23,8 @@ namespace kelm {
 //   statement; a comment alone on its line starts in column 1 when it does in the source,
 //   otherwise in column 9; the comment's bytes are kept as they are;
 // - a line of blanks and tabs becomes empty; no blank ends a line but a comment's own.
-// Columns count characters: bytes in code page 866, characters in a source that is UTF-8.
+// Columns count characters: bytes in code page 866, characters in a source that is UTF-8
+// (bytes 0xFF aside).
 // A line is kept as written when kelm reports an error on it, or when it holds a carriage
 // return but at its end or a NUL; so are the lines behind "!endseg" and all behind a
 // Ctrl-Z. Every line laid out is read by kelm as the line it replaces: the same text after
@@ -40,6 +44,11 @@ struct LineChange {
 
 // The lines of `source` that the layout changes, in line order. Throws only std::bad_alloc.
 std::vector<LineChange> layoutChanges(std::string_view source);
+// The same with the errors that kelm reports on the source given, so that it is not assembled
+// again: an editor's UTF-8 text laid out with the errors of its reading in code page 866,
+// which has the same blanks, letters A to Z and punctuation, line for line.
+std::vector<LineChange> layoutChanges(std::string_view source,
+                                      std::span<const AssemblyError> errors);
 
 // The source in the layout: the source itself when no line changes.
 std::string formatSource(std::string_view source);

@@ -81,6 +81,10 @@ INSTANTIATE_TEST_SUITE_P(
         // UTF-8: "Метка" is five characters of ten bytes.
         LayoutCase{"utf8_label_in_characters", "!codeseg\nМетка : NOP ; Ещё\njmp Метка\n",
                    "!codeseg\nМетка:  nop" + kPadTo32(11) + "; Ещё\n        jmp Метка\n"},
+        // The byte 0xFF that kelm drops goes, and the source becomes UTF-8: its layout and the
+        // layout's layout both count in characters.
+        LayoutCase{"utf8_but_for_a_dropped_0xff", "!dataseg\nМетка 1 2\nX 1\xFF\n",
+                   "!dataseg\nМетка   1 2\nx       1\n"},
         // A last blank before a 0xFF is read as part of the line: a layout would drop it and
         // with it the item of value 0 kelm reads there.
         LayoutCase{"line_read_otherwise_kept", "!dataseg\nX 1 \xFF\n", "!dataseg\nX 1 \xFF\n"},
