@@ -1,12 +1,25 @@
 # Builds the Windows zip from the build tree, checks that it holds kelm.exe, kelm-check.exe,
-# kelm-lsp.exe, README.txt, the licence, the manual pages in English and Russian, both
+# kelm-fmt.exe, kelm-lsp.exe, README.txt, the licence, the manual pages in English and Russian, both
 # manuals and the examples in one folder, has CHECK_TEXTS check that every text reads well
 # on Windows (with PYTHON; without it that check says it is skipped), and runs its kelm.exe
 # (through the emulator, when one is given) on its examples first.asm and errors.asm, whose
-# CR LF line ends must give the image and the report of the examples' own cases.
+# CR LF line ends must give the image and the report of the examples' own cases; its
+# kelm-fmt.exe finds errors.asm laid out and first.asm not, their CR LF line ends read.
 #   cmake -D BUILD_DIR=... -D WORK_DIR=... -D CPACK=... -D PACKAGE=kelm-2.0-win64
 #         -D CASES_DIR=... [-D EMULATOR=...] [-D PYTHON=... -D CHECK_TEXTS=...]
 #         -P zip_test.cmake
+foreach(case "errors;0;" "first;1;first.asm: not laid out\r?\n")
+  list(GET case 0 example)
+  list(GET case 1 expected_status)
+  list(GET case 2 expected_said)
+  execute_process(COMMAND ${EMULATOR} ${folder}/kelm-fmt.exe --check ${example}.asm
+                  WORKING_DIRECTORY ${WORK_DIR}/run/${example}
+                  RESULT_VARIABLE status OUTPUT_VARIABLE said ERROR_QUIET)
+  if(NOT status EQUAL expected_status OR NOT said MATCHES "^${expected_said}$")
+    message(FATAL_ERROR "the zip's kelm-fmt.exe --check ${example}.asm ended with ${status}, "
+                        "saying: ${said}")
+  endif()
+endforeach()
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 execute_process(COMMAND ${CPACK} -G ZIP -B ${WORK_DIR} --config ${BUILD_DIR}/CPackConfig.cmake
@@ -23,9 +36,9 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "${zip} cannot be unpacked")
 endif()
 set(folder ${WORK_DIR}/unzipped/${PACKAGE})
-foreach(file kelm.exe kelm-check.exe kelm-lsp.exe README.txt LICENSE.txt README.md
-             README.ru.md kelm.txt kelm-check.txt kelm-lsp.txt kelm.ru.txt kelm-check.ru.txt
-             kelm-lsp.ru.txt
+foreach(file kelm.exe kelm-check.exe kelm-fmt.exe kelm-lsp.exe README.txt LICENSE.txt README.md
+             README.ru.md kelm.txt kelm-check.txt kelm-fmt.txt kelm-lsp.txt kelm.ru.txt
+             kelm-check.ru.txt kelm-fmt.ru.txt kelm-lsp.ru.txt
              examples/first.asm examples/errors.asm examples/loop.asm examples/subroutine.asm)
   if(NOT EXISTS ${folder}/${file})
     message(FATAL_ERROR "the zip lacks ${PACKAGE}/${file}")
