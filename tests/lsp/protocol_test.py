@@ -245,6 +245,16 @@ class RequestTest(unittest.TestCase):
         self.assertEqual(result, [{"startLine": 0, "endLine": 2, "kind": "region"},
                                   {"startLine": 3, "endLine": 9, "kind": "region"}])
 
+    def test_folding_leaves_out_a_sections_last_empty_lines_and_folds_comments(self):
+        connection = Connection()
+        connection.open("; a\n; b\n!dataseg\nx 1\n\n!codeseg\nnop\n; c\n\n!endseg\nz\n")
+        self.assertEqual(connection.ask("textDocument/foldingRange")["result"], [
+            {"startLine": 0, "endLine": 1, "kind": "comment"},
+            {"startLine": 2, "endLine": 3, "kind": "region"},
+            {"startLine": 5, "endLine": 7, "kind": "region"},
+        ])
+        self.assertEqual(connection.finish(), 0)
+
     def test_semantic_tokens_of_every_kind(self):
         legend = self.connection.capabilities["semanticTokensProvider"]["legend"]
         types, modifiers = legend["tokenTypes"], legend["tokenModifiers"]
