@@ -1140,6 +1140,7 @@ check(
 );
 await served.click("#format");
 check("Format on a laid-out source changes nothing", JSON.stringify(await editorLines(served, "editor")) === JSON.stringify(laidOut));
+await typeProgram(served, trapped);
 // The server's texts follow the interface's language, switched either way.
 await served.selectOption("#language", "ru");
 const russianHover = await hoverText(served, 6, "jne");
