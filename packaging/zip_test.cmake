@@ -8,18 +8,6 @@
 #   cmake -D BUILD_DIR=... -D WORK_DIR=... -D CPACK=... -D PACKAGE=kelm-2.0-win64
 #         -D CASES_DIR=... [-D EMULATOR=...] [-D PYTHON=... -D CHECK_TEXTS=...]
 #         -P zip_test.cmake
-foreach(case "errors;0;" "first;1;first.asm: not laid out\r?\n")
-  list(GET case 0 example)
-  list(GET case 1 expected_status)
-  list(GET case 2 expected_said)
-  execute_process(COMMAND ${EMULATOR} ${folder}/kelm-fmt.exe --check ${example}.asm
-                  WORKING_DIRECTORY ${WORK_DIR}/run/${example}
-                  RESULT_VARIABLE status OUTPUT_VARIABLE said ERROR_QUIET)
-  if(NOT status EQUAL expected_status OR NOT said MATCHES "^${expected_said}$")
-    message(FATAL_ERROR "the zip's kelm-fmt.exe --check ${example}.asm ended with ${status}, "
-                        "saying: ${said}")
-  endif()
-endforeach()
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 execute_process(COMMAND ${CPACK} -G ZIP -B ${WORK_DIR} --config ${BUILD_DIR}/CPackConfig.cmake
@@ -77,4 +65,17 @@ foreach(example first errors)
     endif()
   endforeach()
 endforeach()
+# The zip's kelm-fmt.exe reads the CR LF examples: errors.asm is laid out, first.asm is not.
+execute_process(COMMAND ${EMULATOR} ${folder}/kelm-fmt.exe --check errors.asm
+                WORKING_DIRECTORY ${WORK_DIR}/run/errors RESULT_VARIABLE status
+                OUTPUT_VARIABLE said ERROR_QUIET)
+if(NOT status EQUAL 0 OR NOT said STREQUAL "")
+  message(FATAL_ERROR "the zip's kelm-fmt.exe --check errors.asm ended with ${status}: ${said}")
+endif()
+execute_process(COMMAND ${EMULATOR} ${folder}/kelm-fmt.exe --check first.asm
+                WORKING_DIRECTORY ${WORK_DIR}/run/first RESULT_VARIABLE status
+                OUTPUT_VARIABLE said ERROR_QUIET)
+if(NOT status EQUAL 1 OR NOT said MATCHES "^first.asm: not laid out\r?\n$")
+  message(FATAL_ERROR "the zip's kelm-fmt.exe --check first.asm ended with ${status}: ${said}")
+endif()
 file(REMOVE_RECURSE ${WORK_DIR})

@@ -72,7 +72,8 @@ def check_source(kelm, kelm_fmt, path, scratch, failures):
     if laid_out == source:
         if check.returncode != 0 or check.stdout:
             failures.append(f"{name}: --check on a laid-out source: {check.returncode} {check.stdout!r}")
-    elif check.returncode != 1 or check.stdout != b"prog.asm: not laid out\n":
+    # A text for a person: Windows ends its line with CR LF.
+    elif check.returncode != 1 or check.stdout.replace(b"\r\n", b"\n") != b"prog.asm: not laid out\n":
         failures.append(f"{name}: --check on a source to lay out: {check.returncode} {check.stdout!r}")
 
     in_place = fmt(kelm_fmt, ["-i", "prog.asm"], work)

@@ -120,8 +120,11 @@ TEST(Fmt, InPlaceReplacesTheSourceKeepingItsPermissions) {
   EXPECT_EQ(outcome.status, kFmtDone);
   EXPECT_EQ(outcome.output, "");
   EXPECT_EQ(contentsOf(source), kLaidOut);
+#ifndef _WIN32
+  // Windows keeps no such bits.
   EXPECT_EQ(fs::status(source).permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+#endif
   // Nothing else is left beside it.
   EXPECT_EQ(std::distance(fs::directory_iterator(directory.path()), fs::directory_iterator()), 1);
 }
