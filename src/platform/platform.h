@@ -120,6 +120,10 @@ Removal removeIfUnchanged(const SeenFile& seen, std::span<const std::string> kep
 // The current local date and time, for the listing's title.
 ListingDate localNow();
 
+// The name of the current directory, absolute, in the form of the programs' file names (on
+// Windows in UTF-8); none when it cannot be told.
+std::optional<std::string> currentDirectory();
+
 // The command-line arguments after the program's name, as the programs hold file names.
 std::vector<std::string> commandLineArguments(int argc, char** argv);
 
@@ -166,6 +170,10 @@ std::string consoleName(std::string_view name);
 // Reads the bytes of standard input there are, up to the buffer's size, waiting for at
 // least one; 0 at the end of the input or when it cannot be read.
 std::size_t readStandardInput(std::span<char> buffer);
+// Whether a read of standard input would find bytes, or its end, without waiting: true for a
+// pipe that holds some or whose writer has closed it, and for a file; false for a pipe that
+// is empty, a terminal, or when it cannot be told.
+bool standardInputWaiting();
 // Writes the bytes whole to standard output; false when they cannot be written.
 [[nodiscard]] bool writeStandardOutput(std::string_view bytes);
 

@@ -63,9 +63,17 @@ TEST(CheckE2eTest, ErrorsOfTheExampleBesideKelmsOwnOutputs) {
                      u8"errors.asm:19:9: error: Число задано неверно (bad number)\n"
                      u8"errors.asm:20:1: error: Неверное описание данных (bad data "
                      u8"description)\n"
+                     u8"errors.asm:20:1: note: 'buffer' alone defines nothing: a data line "
+                     u8"gives a name and at least one item after it, such as 'buffer 0' (one "
+                     u8"byte) or 'buffer ?10' (ten bytes reserved)\n"
                      u8"errors.asm:25:9: error: Неверная команда (bad command)\n"
                      u8"errors.asm:25:9: note: the table has: 'mov al,ah', 'mov al,fl', "
                      u8"'mov al,fh', 'mov al,bl'\n"
+                     u8"errors.asm:25:16: note: '5' cannot be an operand: the processor has no "
+                     u8"immediate operands, and the statements of the table name registers "
+                     u8"only. Numbers are written in a data section; a value is read from memory "
+                     u8"with 'mov ax,[bx]', 'mov bx,[ax]', 'mov fx,[ax]' or 'mov fx,[bx]', or "
+                     u8"copied from another register, as 'mov ax,ia' does\n"
                      u8"errors.asm:26:13: error: Метка отсутсвует (missing label)\n"
                      u8"errors.asm:24:1: note: did you mean 'loop'?\n"
                      u8"errors.asm: 5 errors\n"));
@@ -202,6 +210,28 @@ TEST(CheckE2eTest, ManualsMakefileChecksAgainAfterAFailure) {
   EXPECT_NE(contentsOf(work.path() / "second.out").find("error: "), std::string::npos);
   EXPECT_EQ(contentsOf(work.path() / "third.status"), "0\n");
   EXPECT_EQ(contentsOf(work.path() / "prog.bin"), std::string("s\x80\0d\0\0c\x01\0\0", 10));
+}
+
+// The manual's workflow of GitHub Actions: its step of kelm-check, run as the job runs it,
+// succeeds though the source has errors, and writes the SARIF log that its upload names.
+TEST(CheckE2eTest, ManualsWorkflowWritesTheLogItUploads) {
+  const std::string readme = contentsOf(kManual);
+  const std::string step = "run: build/kelm-check ";
+  const std::size_t begin = readme.find(step);
+  ASSERT_NE(begin, std::string::npos) << kManual << " gives no step of kelm-check";
+  const std::string command = readme.substr(begin + 5, readme.find('\n', begin) - begin - 5);
+  const std::size_t upload = readme.find("sarif_file: ", begin);
+  ASSERT_NE(upload, std::string::npos) << kManual << " uploads no log";
+  const std::string uploaded = readme.substr(upload + 12, readme.find('\n', upload) - upload - 12);
+  const test::TempDirectory work;
+  fs::create_directory(work.path() / "build");
+  fs::copy_file(kCheck, work.path() / "build" / "kelm-check");
+  std::ofstream(work.path() / "prog.asm") << "!codeseg\njmp strat\nstart: ret\n";
+  std::ofstream(work.path() / "run.sh") << "set -e\n" << command << "\n";
+  ASSERT_TRUE(runShell(work.path() / "run.sh", work.path())) << command;
+  const std::string log = contentsOf(work.path() / uploaded);
+  EXPECT_NE(log.find("\"version\":\"2.1.0\""), std::string::npos) << uploaded << ": " << log;
+  EXPECT_NE(log.find("\"ruleId\":\"E1\""), std::string::npos) << log;
 }
 
 TEST(CheckE2eTest, ExampleWithoutErrorsRemovesAStaleReport) {
@@ -405,7 +435,7 @@ TEST(CheckE2eTest, RussianUnderARussianLocale) {
   ASSERT_TRUE(runShell(work.path() / "run.sh", work.path()));
   const std::string russian = asString(
       u8"t.asm:2:3: warning: 300 не умещается в байт: записан байт 2ch [-Wdata-range]\n"
-      u8"t.asm: ошибок нет, предупреждений: 1\n");
+      u8"t.asm: ошибок нет, 1 предупреждение\n");
   const std::string english =
       "t.asm:2:3: warning: 300 does not fit in a byte: the byte stored is 2ch [-Wdata-range]\n"
       "t.asm: no errors, 1 warning\n";
