@@ -48,7 +48,7 @@
             (eval-buffer nil nil nil nil t))
           (find-file source)
           (kelm-test-check (eq major-mode 'kelm-mode) (format "the mode is %s" major-mode))
-          ;; eglot-ensure connects after the command that opened the file, as in a session.
+          ;; eglot-ensure connects after the command that opened the file, as it does interactively.
           (run-hooks 'post-command-hook)
           (kelm-test-check (kelm-test-wait #'eglot-current-server 20) "eglot did not connect")
           (let ((server (eglot-current-server)))
