@@ -73,7 +73,7 @@ bool formatFile(const std::string& name, Mode mode, FmtOutcome& outcome, Languag
       outcome.errors += fillIn(fmt_texts::text(Text::cannotRead, language), {shownText(name)});
       return false;
     }
-    source = std::move(file->bytes);
+    source = file->bytes();
   }
   const std::string formatted = formatSource(source);
   switch (mode) {
