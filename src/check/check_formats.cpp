@@ -19,11 +19,25 @@ namespace kelm {
 
 namespace {
 
-// A JSON string of UTF-8 text.
-std::string quote(std::string_view text) {
+// Appends the JSON string of UTF-8 text: the runs of characters that need no escape are
+// appended whole, the text shown as shownText() shows it.
+void appendQuoted(std::string& json, std::string_view text) {
   constexpr std::string_view hex = "0123456789abcdef";
-  std::string json = "\"";
-  for (const char c : shownText(text)) {
+  std::string converted;
+  std::string_view shown = text;
+  if (!isUtf8(text)) {
+    converted = shownText(text);
+    shown = converted;
+  }
+  json += '"';
+  std::size_t run = 0;  // where the characters not yet appended begin
+  for (std::size_t at = 0; at < shown.size(); ++at) {
+    const char c = shown[at];
+    if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20) {
+      continue;
+    }
+    json.append(shown, run, at - run);
+    run = at + 1;
     switch (c) {
       case '"':
         json += "\\\"";
@@ -41,16 +55,20 @@ std::string quote(std::string_view text) {
         json += "\\r";
         break;
       default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          json += "\\u00";
-          json += hex[(c >> 4) & 0xF];
-          json += hex[c & 0xF];
-        } else {
-          json += c;
-        }
+        json += "\\u00";
+        json += hex[(c >> 4) & 0xF];
+        json += hex[c & 0xF];
     }
   }
-  return json + '"';
+  json.append(shown, run);
+  json += '"';
+}
+
+// A JSON string of UTF-8 text.
+std::string quote(std::string_view text) {
+  std::string json;
+  appendQuoted(json, text);
+  return json;
 }
 
 // Bytes in base64 (RFC 4648, its standard alphabet, padded with "=").
@@ -133,17 +151,34 @@ std::string fileJson(const FileCheck& file) {
   for (const SourceDiagnostic& diagnostic : file.diagnostics) {
     json += first ? "" : ",";
     first = false;
-    json += "{\"severity\":" + quote(severityName(diagnostic.severity)) +
-            ",\"code\":" + quote(diagnosticCode(diagnostic)) +
-            ",\"line\":" + number(diagnostic.line) + "," + columnsJson(diagnostic.columns) +
-            ",\"message\":" + quote(diagnostic.message) + ",\"meaning\":" +
-            (diagnostic.meaning.empty() ? std::string("null") : quote(diagnostic.meaning)) +
-            ",\"notes\":[";
+    // Appended piece by piece: a diagnostic's parts are never joined into strings of their
+    // own first.
+    json += "{\"severity\":";
+    appendQuoted(json, severityName(diagnostic.severity));
+    json += ",\"code\":";
+    appendQuoted(json, diagnosticCode(diagnostic));
+    json += ",\"line\":";
+    json += number(diagnostic.line);
+    json += ',';
+    json += columnsJson(diagnostic.columns);
+    json += ",\"message\":";
+    appendQuoted(json, diagnostic.message);
+    json += ",\"meaning\":";
+    if (diagnostic.meaning.empty()) {
+      json += "null";
+    } else {
+      appendQuoted(json, diagnostic.meaning);
+    }
+    json += ",\"notes\":[";
     for (std::size_t i = 0; i < diagnostic.notes.size(); ++i) {
       const RelatedNote& note = diagnostic.notes[i];
-      json += (i == 0 ? "" : ",");
-      json += "{\"line\":" + number(note.line) + "," + columnsJson(note.columns) +
-              ",\"message\":" + quote(note.message) + "}";
+      json += (i == 0 ? "{\"line\":" : ",{\"line\":");
+      json += number(note.line);
+      json += ',';
+      json += columnsJson(note.columns);
+      json += ",\"message\":";
+      appendQuoted(json, note.message);
+      json += '}';
     }
     json += "]}";
   }

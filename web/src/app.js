@@ -14,7 +14,7 @@ import examples from "kelm-examples";
 import { decodeSourceFile } from "./cp866.js";
 import { keepLanguage, keepProgram, storedProgram } from "./kept.js";
 import { kelmLanguage } from "./kelm_language.js";
-import { documentUri, languageClient, messageTransport } from "./language_client.js";
+import { documentUri, languageClient, layoutChanges, messageTransport } from "./language_client.js";
 import { listingView } from "./listing_view.js";
 import { applyLanguage, openingLanguage } from "./page_language.js";
 import { resultsPane } from "./results.js";
@@ -276,6 +276,14 @@ header.addEventListener("keydown", (event) => {
 document.addEventListener("click", (event) => {
   if (!header.contains(event.target)) {
     showTools(false);
+  }
+});
+
+// Format: the layout of kelm-fmt, one change of the editor (undone at once with Ctrl+Z).
+element("format").addEventListener("click", async () => {
+  const changes = await layoutChanges(source.view);
+  if (changes.length > 0) {
+    source.view.dispatch({ changes, userEvent: "format" });
   }
 });
 // Ctrl+Enter outside the editor; inside, the editor's own binding has handled it.
