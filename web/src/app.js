@@ -51,18 +51,30 @@ const connection = messageTransport(
 );
 const client = languageClient();
 
+// The source name came with the text (an example, a file, a link, the last visit) rather than
+// from the visitor's typing: a text typed in place of the whole of it is no longer that file.
+let nameCameWithText = true;
+const defaultName = "prog.asm";
+
 const source = sourceEditor({
   parent: element("editor"),
   extensions: [client.plugin(documentUri, "kelm")],
-  onEdit: () => {
+  onEdit: (replacedAll) => {
     // The text is no longer the example the menu names.
     menu.value = "";
+    shownExample = "";
+    if (replacedAll && nameCameWithText && nameInput.value !== defaultName) {
+      nameInput.value = defaultName;
+    }
+    // Kept at once: a reload right after a keystroke finds it.
+    keepSource();
     runs.soon();
   },
   onAssemble: () => runs.now(),
 });
 
 function loadSource(text, bytes, encoding = "ibm866") {
+  nameCameWithText = true;
   source.load(text, bytes, encoding);
   runs.now();
 }
@@ -92,9 +104,32 @@ function currentProgram() {
 const listing = listingView(element("listing"), (line) => source.selectLine(line));
 const results = resultsPane({ source, listing, language });
 
-// What is printed: the source and the listing whole (the editors show only what is in view).
+// What is printed: the source with its line numbers, its errors and warnings, and the
+// listing, each whole (the editors show only what is in view).
 function fillPrintCopies() {
-  element("print-source").textContent = source.text();
+  const { texts } = language;
+  const lines = source.text().split("\n");
+  const width = String(lines.length).length;
+  element("print-source").textContent = lines
+    .map((line, index) => `${String(index + 1).padStart(width)}  ${line}`)
+    .join("\n");
+  const described = results.described();
+  const rows = described.flatMap((diagnostic) => [
+    `${texts.line(diagnostic.line)}: ` +
+      (diagnostic.severity === "error" ? "" : `${texts.severity[diagnostic.severity]}: `) +
+      diagnostic.message +
+      (diagnostic.meaning ? ` (${diagnostic.meaning})` : ""),
+    ...diagnostic.notes.map((note) =>
+      note.line !== undefined && note.line !== diagnostic.line
+        ? `    ${texts.line(note.line)}: ${note.message}`
+        : `    ${note.message}`,
+    ),
+  ]);
+  const heading = document.createElement("h2");
+  heading.textContent = texts.errorsHeading;
+  const list = document.createElement("pre");
+  list.textContent = rows.length > 0 ? rows.join("\n") : texts.noErrors;
+  element("print-errors").replaceChildren(heading, list);
   element("print-listing").textContent = listing.text();
 }
 window.addEventListener("beforeprint", fillPrintCopies);
@@ -136,7 +171,13 @@ const runs = kelmRuns({
 const [ask, toLanguageServer, restartLanguageServer] = startKelm(runs.onAnswer, connection.deliver);
 client.connect(connection.transport);
 
-nameInput.addEventListener("input", runs.soon);
+nameInput.addEventListener("input", () => {
+  nameCameWithText = false;
+  keepSource();
+  runs.soon();
+});
+// Kept once more as the page goes, whatever happened last.
+window.addEventListener("pagehide", keepSource);
 
 // --- Opening sources -----------------------------------------------------------------------
 
@@ -155,17 +196,54 @@ function holdsOwnWork() {
   );
 }
 
-menu.addEventListener("change", () => {
+// An example is opened when it is chosen: by a click, or by Enter after the arrow keys (which
+// only move through the menu; leaving it so opens nothing). `shownExample` is the menu's
+// value for the text in the editor.
+let shownExample = "";
+let browsing = false;
+function openChosenExample() {
+  browsing = false;
   const example = examples[Number(menu.value)];
-  if (!example) {
+  if (!example || menu.value === shownExample) {
+    menu.value = shownExample;
     return;
   }
   if (holdsOwnWork() && !window.confirm(language.texts.confirmExample(example.name))) {
-    menu.value = "";
+    menu.value = shownExample;
     return;
   }
   openBytes(example.name, example.bytes);
-  menu.value = String(examples.indexOf(example));
+  menu.value = shownExample = String(examples.indexOf(example));
+}
+const browsingKeys = new Set(["ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight", "Home", "End", "PageUp", "PageDown"]);
+menu.addEventListener("keydown", (event) => {
+  // Alt+Down, F4 and the space bar open the menu's list, in which a choice is a choice.
+  const opensList = event.altKey || event.key === "F4" || event.key === " ";
+  if (opensList) {
+    browsing = false;
+  } else if (browsingKeys.has(event.key) || (event.key.length === 1 && !event.ctrlKey && !event.metaKey)) {
+    browsing = true;
+  } else if (event.key === "Enter") {
+    event.preventDefault();
+    openChosenExample();
+  } else if (event.key === "Escape" && browsing) {
+    browsing = false;
+    menu.value = shownExample;
+  }
+});
+menu.addEventListener("mousedown", () => {
+  browsing = false;
+});
+menu.addEventListener("change", () => {
+  if (!browsing) {
+    openChosenExample();
+  }
+});
+menu.addEventListener("blur", () => {
+  if (browsing) {
+    browsing = false;
+    menu.value = shownExample;
+  }
 });
 
 const fileInput = element("file");
@@ -173,13 +251,34 @@ element("open").addEventListener("click", () => fileInput.click());
 fileInput.addEventListener("change", async () => {
   const file = fileInput.files[0];
   if (file) {
-    menu.value = "";
+    menu.value = shownExample = "";
     openBytes(file.name, new Uint8Array(await file.arrayBuffer()));
     fileInput.value = "";
   }
 });
 
 element("assemble").addEventListener("click", runs.now);
+
+// On a phone, ⋯ opens the tools the header's one row has no room for.
+const header = document.querySelector("header");
+const more = element("more");
+function showTools(open) {
+  header.classList.toggle("tools-open", open);
+  more.setAttribute("aria-expanded", String(open));
+}
+more.addEventListener("click", () => showTools(!header.classList.contains("tools-open")));
+header.addEventListener("keydown", (event) => {
+  if (event.key === "Escape" && header.classList.contains("tools-open")) {
+    showTools(false);
+    more.focus();
+  }
+});
+document.addEventListener("click", (event) => {
+  if (!header.contains(event.target)) {
+    showTools(false);
+  }
+});
+
 // Format: the layout of kelm-fmt, one change of the editor (undone at once with Ctrl+Z).
 element("format").addEventListener("click", async () => {
   const changes = await layoutChanges(source.view);
@@ -222,7 +321,7 @@ const links = sharing({
   storedProgram,
   keepSource,
   onOpen: () => {
-    menu.value = "";
+    menu.value = shownExample = "";
   },
 });
 
@@ -243,7 +342,7 @@ if (embedded) {
 } else if (shared?.program) {
   links.openShared(shared.program);
 } else if (stored === null && examples.length > 0) {
-  menu.value = "0";
+  menu.value = shownExample = "0";
   openBytes(examples[0].name, examples[0].bytes);
 } else if (stored?.bytes) {
   openBytes(stored.name, stored.bytes);

@@ -20,25 +20,44 @@ export function decodeCp866(bytes) {
   return decoder.decode(bytes);
 }
 
+// The byte kelm reads in place of a character that code page 866 has no byte for: "?", an
+// ordinary character of a comment or a name, and no blank, comma, colon or ";" that would
+// change how the rest of the line is read.
+export const standIn = 0x3f;
+
 // The bytes of `text` in code page 866, and every character that has no byte there, with its
-// offset in the text (in UTF-16 units). A character without a byte is never dropped: the
-// caller gets `unencodable` and decides.
+// offset in the text (in UTF-16 units). Such a character is never dropped: it stands as one
+// "?" for each of its UTF-16 units (an emoji as "??"), so that a byte's offset in a line is
+// its column in the editor, and the caller gets `unencodable` to tell of it.
 export function encodeCp866(text) {
   const bytes = new Uint8Array(text.length);
   const unencodable = [];
-  let length = 0;
   for (let offset = 0; offset < text.length; ) {
     const codePoint = text.codePointAt(offset);
     const width = codePoint > 0xffff ? 2 : 1;
     const byte = width === 1 ? byteOfCharacter.get(codePoint) : undefined;
     if (byte === undefined) {
       unencodable.push({ offset, width, character: String.fromCodePoint(codePoint) });
+      bytes.fill(standIn, offset, offset + width);
     } else {
-      bytes[length++] = byte;
+      bytes[offset] = byte;
     }
     offset += width;
   }
-  return { bytes: bytes.subarray(0, length), unencodable };
+  return { bytes, unencodable };
+}
+
+// What to write instead of a character without a byte in code page 866: the typographic
+// quotes, dashes and ellipsis that an editor's autocorrection makes, as plain ones; any other
+// character as the "?" kelm reads in its place.
+const replacements = new Map([
+  ...[..."«»„“”‟″"].map((character) => [character, '"']),
+  ...[..."‘’‚‛′"].map((character) => [character, "'"]),
+  ...[..."‐‑‒–—―−"].map((character) => [character, "-"]),
+  ["…", "..."],
+]);
+export function replacementOf(character) {
+  return replacements.get(character) ?? "?".repeat(character.length);
 }
 
 // A file's text as the editor shows it, and the encoding it was read in: UTF-8 when its

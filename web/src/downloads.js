@@ -28,7 +28,13 @@ export function downloadButtons(latest) {
     const names = result?.names ?? result;
     for (const { button, output, name } of downloads) {
       button.disabled = !result?.[output];
-      button.textContent = names?.[name] ?? button.dataset.extension;
+      // The name's stem apart, which a narrow header leaves to screen readers.
+      const text = names?.[name] ?? button.dataset.extension;
+      const dot = text.lastIndexOf(".");
+      const stem = document.createElement("span");
+      stem.className = "stem";
+      stem.textContent = dot > 0 ? text.slice(0, dot) : text;
+      button.replaceChildren(stem, dot > 0 ? text.slice(dot) : "");
     }
   };
 }

@@ -1,6 +1,7 @@
 // What the page asks of kelm, answered by the module: the tables the page shows (the
 // statements kelm knows and the texts of its errors), and runs of kelm on a source, as the
-// editor's text or as the bytes of a file, with its name and date. A run is answered twice:
+// editor's text (in code page 866, "?" standing for a character it lacks) or as the bytes of
+// a file, with its name and date. A run is answered twice:
 // first what kelm writes and the errors and labels, then the diagnostics in the page's
 // language (kelm's errors with their meanings and hints, and the warnings, as kelm-check
 // tells them), which take longer. Answered in a Web Worker (worker.js), or on the page
@@ -16,17 +17,17 @@ export function answer(module, request) {
   }
   // The names of the outputs, or null for a name that is no file name.
   const names = module.outputNames(request.name);
+  // The editor's text in code page 866; a character it has no byte for is read as "?" and
+  // told of with the answer (`unencodable`).
   let source = request.bytes;
+  let unencodable = [];
   if (source === undefined) {
-    const encoded = encodeCp866(request.text);
-    if (encoded.unencodable.length > 0) {
-      return [{ unencodable: encoded.unencodable, names }, null];
-    }
-    source = encoded.bytes;
+    ({ bytes: source, unencodable } = encodeCp866(request.text));
   }
   const started = performance.now();
   const result = module.assemble(request.name, source, true, request.date, true);
   result.milliseconds = performance.now() - started;
+  result.unencodable = unencodable;
   if (result.refused) {
     return [result, null];
   }

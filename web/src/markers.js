@@ -5,7 +5,7 @@ import { setDiagnostics } from "@codemirror/lint";
 
 import { quickFixes } from "./language_client.js";
 
-// Shows diagnostics {from, to, severity, message, meaning, notes} on the EditorView `editor`,
+// Shows diagnostics {from, to, severity, message, meaning, notes, fix} on the EditorView `editor`,
 // in the texts of `language`; with `final`, the last of their run, which the fixes come to.
 export function editorMarkers(editor, language) {
   // The markers shown last; the quick fixes of the server come to them.
@@ -36,7 +36,7 @@ export function editorMarkers(editor, language) {
             }
           },
         }));
-      return actions.length > 0 ? { ...marker, actions } : marker;
+      return actions.length > 0 ? { ...marker, actions: [...(marker.actions ?? []), ...actions] } : marker;
     });
     markersShown = fixed;
     editor.dispatch(setDiagnostics(editor.state, fixed));
@@ -46,7 +46,7 @@ export function editorMarkers(editor, language) {
     const { texts } = language;
     const markers = diagnostics
       .filter((diagnostic) => diagnostic.from !== undefined)
-      .map(({ from, to, severity, message, meaning, notes }) => ({
+      .map(({ from, to, severity, message, meaning, notes, fix }) => ({
         from,
         to,
         severity: severity === "note" ? "info" : severity,
@@ -54,6 +54,19 @@ export function editorMarkers(editor, language) {
           meaning ? `${message} (${meaning})` : message,
           ...notes.map((note) => `${texts.line(note.line)}: ${note.message}`),
         ].join("\n"),
+        // The page's own fix: the text to write in the marker's place, while it is as it was.
+        ...(fix && {
+          actions: [
+            {
+              name: fix.name,
+              apply: (view, at, end) => {
+                if (view.state.sliceDoc(at, end) === fix.character) {
+                  view.dispatch({ changes: { from: at, to: end, insert: fix.insert }, userEvent: "input.fix" });
+                }
+              },
+            },
+          ],
+        }),
       }));
     markersShown = markers;
     editor.dispatch(setDiagnostics(editor.state, markers));

@@ -2,7 +2,7 @@
 // in the editor, and the tabs of the errors, the labels, the image and the help; and the
 // buttons of its outputs. Each is told in the page's language (`language`: {code, texts}).
 
-import { decodeAs, decodeCp866 } from "./cp866.js";
+import { decodeAs, decodeCp866, replacementOf } from "./cp866.js";
 import { downloadButtons } from "./downloads.js";
 import { editorMarkers } from "./markers.js";
 import { readableListing } from "./outputs.js";
@@ -42,22 +42,32 @@ export function resultsPane({ source, listing, language }) {
     });
   }
 
+  // The characters of the editor's text that code page 866 has no byte for, as warnings,
+  // each with the text to write instead.
+  function unencodableWarnings(result) {
+    const doc = source.view.state.doc;
+    return (result.unencodable ?? [])
+      .filter(({ offset }) => offset < doc.length)
+      .map(({ offset, width, character }) => {
+        const replacement = replacementOf(character);
+        return {
+          line: doc.lineAt(offset).number,
+          from: offset,
+          to: offset + width,
+          severity: "warning",
+          message: language.texts.unencodable(character, replacement),
+          notes: [],
+          fix: { name: language.texts.replaceWith(replacement), character, insert: replacement },
+        };
+      });
+  }
+
   // The diagnostics of the last answer, in line order: {severity, line, from, to, message,
-  // meaning, notes: [{line, message}]}: kelm's errors with their meanings and hints, and the
-  // warnings; or the characters that kept the source from being assembled.
+  // meaning, notes: [{line, message}], fix}: kelm's errors with their meanings and hints, the
+  // warnings, and the characters read as "?".
   function describedErrors(result) {
     if (!result) {
       return [];
-    }
-    if (result.unencodable) {
-      return result.unencodable.map(({ offset, width, character }) => ({
-        line: source.view.state.doc.lineAt(offset).number,
-        from: offset,
-        to: offset + width,
-        severity: "error",
-        message: language.texts.unencodable(character),
-        notes: [],
-      }));
     }
     // Until the diagnostics come: the errors, with the texts of their codes.
     const diagnostics =
@@ -69,11 +79,29 @@ export function resultsPane({ source, listing, language }) {
         meaning: tables?.errorTexts[error.code].meanings[language.code] ?? "",
         notes: [],
       }));
-    return diagnostics.map((diagnostic) => ({
+    const placed = diagnostics.map((diagnostic) => ({
       ...diagnostic,
       ...source.placeOf(diagnostic.line, diagnostic.begin, diagnostic.end),
     }));
+    const characters = unencodableWarnings(result);
+    if (characters.length === 0) {
+      return placed;
+    }
+    // In line order; on one line, kelm's own first.
+    const merged = [];
+    let next = 0;
+    for (const diagnostic of placed) {
+      while (next < characters.length && characters[next].line < diagnostic.line) {
+        merged.push(characters[next++]);
+      }
+      merged.push(diagnostic);
+    }
+    return merged.concat(characters.slice(next));
   }
+
+  // How many errors and warnings the last answer has: {errors, warnings}, the warnings null
+  // while they are still to come.
+  let counts = { errors: 0, warnings: null };
 
   function showErrors(diagnostics) {
     const { texts } = language;
@@ -84,6 +112,7 @@ export function resultsPane({ source, listing, language }) {
     element("no-errors").hidden = diagnostics.length > 0;
     const errors = diagnostics.filter((diagnostic) => diagnostic.severity === "error").length;
     const warnings = diagnostics.length - errors;
+    counts = { errors, warnings: latest?.diagnosing ? null : warnings };
     element("tab-errors").textContent =
       warnings === 0 ? texts.errorsTab(errors) : texts.errorsAndWarningsTab(errors, warnings);
   }
@@ -129,13 +158,7 @@ export function resultsPane({ source, listing, language }) {
     const { texts } = language;
     const result = latest;
     let text = "";
-    if (result?.unencodable) {
-      consoleText.textContent = [
-        texts.notAssembled,
-        ...result.unencodable.map(({ character }) => texts.unencodable(character)),
-      ].join("\n");
-      text = texts.notAssembled;
-    } else if (result?.console) {
+    if (result?.console) {
       consoleText.textContent = decodeCp866(result.console);
       text = result.listing
         ? readableListing(decodeCp866(result.listing), result.listingName, decodeCp866)
@@ -158,6 +181,11 @@ export function resultsPane({ source, listing, language }) {
     get latest() {
       return latest;
     },
+    get counts() {
+      return counts;
+    },
+    // The diagnostics shown, for the printed page.
+    described: () => describedErrors(latest),
     setTables(moduleTables) {
       tables = moduleTables;
     },

@@ -1,10 +1,14 @@
 // The runs of kelm on the source: a moment after each change (`soon`), or at once (`now`);
-// one request at a time, the text as it is by then going next. Each answer is shown by the
+// one request at a time, the text as it is by then going next, so that a change made while
+// kelm runs supersedes the run still to come. The moment is as long as the last run took,
+// from the request to its answer shown, and at most `longestPause`: none to speak of for a
+// class's program, which is shown within a few milliseconds of a keystroke, and on a large
+// one time enough for the typing to go on between the runs. Each answer is shown by the
 // results pane, and the status bar tells where the page is: its data-state is "pending",
 // "running", "checking" (the diagnostics still to come) or "idle", its data-runs counts the
-// runs shown.
+// runs shown, its data-pause the moment waited after a change.
 
-const debounceMilliseconds = 300;
+const longestPause = 500;
 
 const element = (id) => document.getElementById(id);
 
@@ -33,6 +37,7 @@ export function kelmRuns({ ask, source, results, language, beforeRun, afterSend,
   let runs = 0;
   let requests = 0;
   let sentAt = 0;
+  let pause = 0;
   let lastStatus = () => language.texts.loading;
 
   function setStatus(state, text) {
@@ -74,8 +79,14 @@ export function kelmRuns({ ask, source, results, language, beforeRun, afterSend,
 
   function assembleSoon() {
     clearTimeout(timer);
-    setStatus("pending", language.texts.pending);
-    timer = setTimeout(assembleNow, debounceMilliseconds);
+    // A short pause passes unsaid.
+    if (pause > 100) {
+      setStatus("pending", language.texts.pending);
+    } else {
+      statusBar.dataset.state = "pending";
+    }
+    statusBar.dataset.pause = pause.toFixed(0);
+    timer = setTimeout(assembleNow, pause);
   }
 
   function onAnswer(data) {
@@ -112,9 +123,6 @@ export function kelmRuns({ ask, source, results, language, beforeRun, afterSend,
       results.showAnswer(null);
       consoleText.textContent = texts.stopped(data.failure);
       lastStatus = () => language.texts.stopped(data.failure);
-    } else if (data.unencodable) {
-      results.showAnswer(data);
-      lastStatus = () => language.texts.notAssembled;
     } else if (data.refused) {
       // The module takes a file name only, no path.
       results.showAnswer(null);
@@ -124,11 +132,16 @@ export function kelmRuns({ ask, source, results, language, beforeRun, afterSend,
     } else {
       nameInput.setAttribute("aria-invalid", "false");
       results.showAnswer(data);
-      lastStatus = () => language.texts.assembled(data.milliseconds);
+      lastStatus = () => {
+        const { errors, warnings } = results.counts;
+        return language.texts.assembled(data.milliseconds, errors, warnings);
+      };
       // The time of the run in the module, and from the request to the answer.
+      const shown = performance.now() - sentAt;
       statusBar.dataset.milliseconds = data.milliseconds.toFixed(1);
       statusBar.dataset.roundTrip = roundTrip.toFixed(1);
-      statusBar.dataset.shown = (performance.now() - sentAt).toFixed(1);
+      statusBar.dataset.shown = shown.toFixed(1);
+      pause = Math.min(longestPause, shown);
     }
     // Idle once the diagnostics are shown too.
     setStatus(results.latest?.diagnosing ? "checking" : "idle", lastStatus());
@@ -145,8 +158,9 @@ export function kelmRuns({ ask, source, results, language, beforeRun, afterSend,
     },
     // The status again, in the page's language now.
     retell() {
+      const state = statusBar.dataset.state;
       statusBar.textContent =
-        statusBar.dataset.state === "idle" ? lastStatus() : language.texts.assembling;
+        state === "idle" || state === "checking" ? lastStatus() : language.texts.assembling;
     },
   };
 }

@@ -4,6 +4,9 @@
 
 import { mostSharedCharacters, readFragment, shareFragment } from "./share.js";
 
+// Links longer than this may be cut by mail and chat programs.
+export const longestSafeLink = 2000;
+
 const element = (id) => document.getElementById(id);
 
 function forgetFragment() {
@@ -39,10 +42,24 @@ export function sharing({
   // Showing a shared program beside one kept: nothing is kept until the visitor chooses.
   let showingShared = false;
 
+  const bar = element("link-bar");
+  const warning = element("link-warning");
+  function closeLinks() {
+    bar.hidden = true;
+    element("share").focus();
+  }
+  element("close-links").addEventListener("click", closeLinks);
+  bar.addEventListener("keydown", (event) => {
+    if (event.key === "Escape") {
+      closeLinks();
+    }
+  });
+
   element("share").addEventListener("click", async () => {
     const { texts } = language;
     const program = currentProgram();
     const field = element("link");
+    warning.hidden = true;
     // A link of a longer program would be refused where it is opened.
     const tooLarge = (program.bytes ?? program.text).length > mostSharedCharacters;
     field.hidden = tooLarge;
@@ -64,6 +81,14 @@ export function sharing({
     frame.height = "420";
     frame.title = texts.embedTitle(program.name);
     element("embed-code").value = frame.outerHTML;
+    // What may keep the link from opening elsewhere: a page on this computer only, a link that
+    // mail and chats may cut.
+    const warnings = [
+      ...(location.protocol === "file:" ? [texts.fileLink] : []),
+      ...(link.href.length > longestSafeLink ? [texts.longLink(link.href.length)] : []),
+    ];
+    warning.textContent = warnings.join(" ");
+    warning.hidden = warnings.length === 0;
     element("link-bar").hidden = false;
     let copied = false;
     try {

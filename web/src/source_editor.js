@@ -1,6 +1,7 @@
 // The editor of the source: its text, and the bytes of a file opened or an example chosen,
 // sent to kelm as they are until the text changes, with the encoding their text is shown in.
-// An edit of the visitor's calls `onEdit`; Ctrl+Enter calls `onAssemble`.
+// An edit of the visitor's calls `onEdit`, told whether it replaced the whole text; Ctrl+Enter
+// calls `onAssemble`.
 
 import { basicSetup } from "codemirror";
 import { EditorView, keymap } from "@codemirror/view";
@@ -8,6 +9,17 @@ import { Compartment, EditorState, Prec } from "@codemirror/state";
 import { lintGutter } from "@codemirror/lint";
 
 import { columnOfByte } from "./cp866.js";
+
+// Whether a transaction replaced the whole of a text that was not empty (all selected and
+// deleted, typed over or pasted over).
+function replacesAll(transaction) {
+  const length = transaction.startState.doc.length;
+  let all = false;
+  transaction.changes.iterChanges((from, to) => {
+    all ||= length > 0 && from === 0 && to === length;
+  });
+  return all;
+}
 
 export function sourceEditor({ parent, extensions, onEdit, onAssemble }) {
   const language = new Compartment();
@@ -22,6 +34,8 @@ export function sourceEditor({ parent, extensions, onEdit, onAssemble }) {
         // kelm's lines end at a line feed only; a carriage return is a character of its line.
         EditorState.lineSeparator.of("\n"),
         basicSetup,
+        // Reached by Tab, as its scroller holds it: the scroller itself need not be.
+        EditorView.contentAttributes.of({ tabindex: "0" }),
         language.of([]),
         lintGutter(),
         ...extensions,
@@ -31,7 +45,7 @@ export function sourceEditor({ parent, extensions, onEdit, onAssemble }) {
           if (update.docChanged && !update.transactions.some((t) => t.isUserEvent("load"))) {
             bytes = null;
             encoding = "ibm866";
-            onEdit();
+            onEdit(update.transactions.some(replacesAll));
           }
         }),
       ],

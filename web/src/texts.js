@@ -1,4 +1,6 @@
-// Every text of the page itself, in one place, in English and in Russian. kelm's own texts
+// Every text of the page itself, in one place, in English and in Russian. In Russian, as in
+// kelm's own texts and its programs', a part of the source (!dataseg, !codeseg) is a
+// "секция", a part of the image (the data and the code it holds) a "сегмент". kelm's own texts
 // (the console, the listing, the report, the error messages) come from the assembler,
 // decoded from code page 866; the meanings of its messages come from kelm-check's texts,
 // through the module.
@@ -6,13 +8,37 @@
 // The static texts of index.html carry `data-text` (the element's text), `data-title`,
 // `data-label` (its aria-label) and `data-placeholder`, each naming a key of these tables.
 
+// The form of a count in Russian: `one` for 1, 21, 101…, `few` for 2–4, 22–24…, `many` for
+// 0, 5–20, 25–30…, 11–14 and 111–114 among them.
+export function russianPlural(count, one, few, many) {
+  const tens = count % 100;
+  const units = count % 10;
+  if (units === 1 && tens !== 11) {
+    return one;
+  }
+  if (units >= 2 && units <= 4 && (tens < 12 || tens > 14)) {
+    return few;
+  }
+  return many;
+}
 
+const codePointOf = (character) =>
+  character.codePointAt(0).toString(16).toUpperCase().padStart(4, "0");
+
+const englishPlural = (count, one, other) => (count === 1 ? one : other);
+
+// A count and its noun: "5 ошибок", "1 error".
+const russianCount = (count, one, few, many) => `${count} ${russianPlural(count, one, few, many)}`;
+const englishCount = (count, one, other) => `${count} ${englishPlural(count, one, other)}`;
 
 const english = {
+  notices: "Notices",
+  embedBar: "The playground",
   pageTitle: "kelm playground",
   example: "Example",
-  choose: "(choose)",
+  choose: "Example…",
   open: "Open .asm…",
+  more: "More",
   sourceName: "Source name",
   assemble: "Assemble",
   assembleShortcut: "Ctrl+Enter",
@@ -34,18 +60,27 @@ const english = {
   helpTab: "Help",
 
   assembling: "Assembling…",
-  pending: "Changed: assembling shortly (Ctrl+Enter: now)",
-  assembled: (milliseconds) => `Assembled in ${milliseconds.toFixed(0)} ms`,
+  pending: "Changed: assembling in a moment (Ctrl+Enter: now)",
+  // With `warnings` null until the warnings are known.
+  assembled: (milliseconds, errors, warnings) =>
+    `Assembled in ${milliseconds.toFixed(0)} ms: ` +
+    [
+      errors === 0 ? "no errors" : englishCount(errors, "error", "errors"),
+      ...(warnings ? [englishCount(warnings, "warning", "warnings")] : []),
+    ].join(", "),
   loading: "Loading the assembler…",
   stopped: (message) => `kelm stopped: ${message}`,
-  notAssembled: "Not assembled: the source has characters without a byte in code page 866.",
-  unencodable: (character) =>
-    `The character «${character}» (U+${character.codePointAt(0).toString(16).toUpperCase().padStart(4, "0")}) has no byte in code page 866`,
+  unencodable: (character, replacement) =>
+    `the character «${character}» (U+${codePointOf(character)}) has no byte in code page 866: ` +
+    `kelm reads ${"?".repeat(character.length)} in its place` +
+    (replacement.startsWith("?") ? "" : `; write ${replacement} instead`),
+  replaceWith: (replacement) => `Write ${replacement}`,
   badName: "The source name must be a file name: not empty, no «/».",
   noListing: "No listing was written.",
   noImage: "No image was written.",
 
   noErrors: "No errors, no warnings.",
+  errorsHeading: "Errors and warnings",
   severity: { error: "error", warning: "warning", note: "note" },
   line: (line) => `line ${line}`,
   moreErrors: (count) => `… and ${count} more: the listing and the report show every error.`,
@@ -56,7 +91,7 @@ const english = {
   winning: "the definition the jumps use",
   undefinedLabel: "not defined",
   unused: "—",
-  moreSymbols: (count) => `… and ${count} more labels.`,
+  moreSymbols: (count) => `… and ${englishCount(count, "more label", "more labels")}.`,
 
   bytes: (count) => `${count} ${count === 1 ? "byte" : "bytes"}`,
   stack: (size) => `Stack: ${english.bytes(size)}`,
@@ -71,6 +106,12 @@ const english = {
   linkLabel: "Link to this program",
   embedText: "To embed it in a course page:",
   embedLabel: "HTML that embeds this program",
+  closeLinks: "Close",
+  longLink: (length) =>
+    `This link is ${length.toLocaleString("en")} characters long: mail and chats may cut a link ` +
+    "longer than about 2,000 characters, and a cut link opens nothing. Send a program this long as a file.",
+  fileLink: "This page is opened from a file on this computer: its link opens on this computer only. " +
+    "To share the program, serve the page from a web server, or send the program as a file.",
   embedTitle: (name) => `kelm: ${name}`,
   badLink: "The program of this link cannot be read: the link is cut or damaged.",
   linkTooLarge: (most) =>
@@ -102,18 +143,21 @@ const english = {
   ],
   helpInstructionsHeading: "The instruction set",
   helpInstructions: (count) =>
-    `${count} statements, each with its bytes in hexadecimal; d is a jump's displacement.`,
+    `${englishCount(count, "statement", "statements")}, each with its bytes in hexadecimal; d is a jump's displacement.`,
   helpOperation: "Operation",
   helpStatements: "Statements and their bytes",
   helpJumpLabel: "label",
 };
 
 const russian = {
+  notices: "Уведомления",
+  embedBar: "Песочница",
   pageTitle: "Песочница kelm",
   example: "Пример",
-  choose: "(выбрать)",
+  choose: "Пример…",
   open: "Открыть .asm…",
-  sourceName: "Имя исходного файла",
+  more: "Ещё",
+  sourceName: "Имя файла",
   assemble: "Ассемблировать",
   assembleShortcut: "Ctrl+Enter",
   format: "Привести к виду",
@@ -123,9 +167,9 @@ const russian = {
   downloads: "Скачать",
   languageSwitch: "Язык",
   source: "Исходный текст",
-  results: "Что получилось у kelm",
+  results: "Результат ассемблирования",
   consoleLabel: "Консоль",
-  outputs: "Результаты",
+  outputs: "Выходные данные",
   listingTab: "Листинг",
   errorsTab: (count) => `Ошибки (${count})`,
   errorsAndWarningsTab: (errors, warnings) => `Ошибки (${errors}), предупреждения (${warnings})`,
@@ -134,34 +178,41 @@ const russian = {
   helpTab: "Справка",
 
   assembling: "Ассемблирование…",
-  pending: "Изменено: скоро будет ассемблировано (Ctrl+Enter — сейчас)",
-  assembled: (milliseconds) => `Ассемблировано за ${milliseconds.toFixed(0)} мс`,
+  pending: "Текст изменён: ассемблирование через мгновение (Ctrl+Enter — сразу)",
+  assembled: (milliseconds, errors, warnings) =>
+    `Ассемблировано за ${milliseconds.toFixed(0)} мс: ` +
+    [
+      errors === 0 ? "ошибок нет" : russianCount(errors, "ошибка", "ошибки", "ошибок"),
+      ...(warnings
+        ? [russianCount(warnings, "предупреждение", "предупреждения", "предупреждений")]
+        : []),
+    ].join(", "),
   loading: "Загрузка ассемблера…",
-  stopped: (message) => `kelm остановился: ${message}`,
-  notAssembled: "Не ассемблировано: в тексте есть символы, которых нет в кодовой странице 866.",
-  unencodable: (character) =>
-    `Символа «${character}» (U+${character.codePointAt(0).toString(16).toUpperCase().padStart(4, "0")}) нет в кодовой странице 866`,
-  badName: "Имя исходного файла должно быть именем файла: не пустым и без «/».",
+  stopped: (message) => `Работа kelm прервана: ${message}`,
+  unencodable: (character, replacement) =>
+    `символа «${character}» (U+${codePointOf(character)}) нет в кодовой странице 866: ` +
+    `kelm читает вместо него ${"?".repeat(character.length)}` +
+    (replacement.startsWith("?") ? "" : `; напишите ${replacement}`),
+  replaceWith: (replacement) => `Заменить на ${replacement}`,
+  badName: "Имя исходного файла не может быть пустым и не может содержать «/».",
   noListing: "Листинг не записан.",
   noImage: "Образ не записан.",
 
-  noErrors: "Ни ошибок, ни предупреждений.",
+  noErrors: "Ошибок и предупреждений нет.",
+  errorsHeading: "Ошибки и предупреждения",
   severity: { error: "ошибка", warning: "предупреждение", note: "примечание" },
   line: (line) => `строка ${line}`,
   moreErrors: (count) => `… и ещё ${count}: все ошибки есть в листинге и в отчёте.`,
 
   noSymbols: "Меток нет.",
-  symbolHeadings: ["Метка", "Сегмент", "Адрес", "Определена в строке", "Используется в строке"],
+  symbolHeadings: ["Метка", "Секция", "Адрес", "Определена в строке", "Используется в строке"],
   section: (isData) => (isData ? "данные" : "код"),
   winning: "определение, к которому идут переходы",
   undefinedLabel: "не определена",
   unused: "—",
-  moreSymbols: (count) => `… и ещё ${count} меток.`,
+  moreSymbols: (count) => `… и ещё ${russianCount(count, "метка", "метки", "меток")}.`,
 
-  bytes: (count) => {
-    const form = new Intl.PluralRules("ru").select(count);
-    return `${count} ${form === "one" ? "байт" : form === "few" ? "байта" : "байт"}`;
-  },
+  bytes: (count) => russianCount(count, "байт", "байта", "байт"),
   stack: (size) => `Стек: ${russian.bytes(size)}`,
   dataSegment: (size) => `Сегмент данных: ${russian.bytes(size)}`,
   codeSegment: (size) => `Сегмент кода: ${russian.bytes(size)}`,
@@ -174,14 +225,21 @@ const russian = {
   linkLabel: "Ссылка на эту программу",
   embedText: "Чтобы встроить её в страницу курса:",
   embedLabel: "HTML, который встраивает эту программу",
+  closeLinks: "Закрыть",
+  longLink: (length) =>
+    `В этой ссылке ${russianCount(length, "символ", "символа", "символов").replace(/^\d+/, length.toLocaleString("ru"))}: ` +
+    "почта и мессенджеры могут обрезать ссылку длиннее 2000 символов, а обрезанная ссылка ничего не откроет. " +
+    "Такую длинную программу лучше отправить файлом.",
+  fileLink: "Эта страница открыта из файла на этом компьютере, поэтому её ссылка откроется только здесь. " +
+    "Чтобы поделиться программой, разместите страницу на веб-сервере или отправьте программу файлом.",
   embedTitle: (name) => `kelm: ${name}`,
-  badLink: "Программу из этой ссылки прочитать нельзя: ссылка обрезана или повреждена.",
+  badLink: "Не удалось прочитать программу из этой ссылки: ссылка обрезана или повреждена.",
   linkTooLarge: (most) =>
-    `Программа из этой ссылки не открыта: в ней больше ${most.toLocaleString("ru")} символов, а ссылка может содержать не больше.`,
+    `Программа из этой ссылки не открыта: она длиннее ${most.toLocaleString("ru")} символов — больше, чем может вместить ссылка.`,
   tooLargeToShare: (most) =>
-    `В этой программе больше ${most.toLocaleString("ru")} символов, а ссылка может содержать не больше: поделиться ею ссылкой нельзя.`,
+    `Эта программа длиннее ${most.toLocaleString("ru")} символов — больше, чем может вместить ссылка: поделиться ею по ссылке нельзя.`,
   sharedNotice: (name) =>
-    `Это программа из ссылки, ${name}. Она не сохранена в этом браузере: там сохранена ваша программа.`,
+    `Открыта программа из ссылки, ${name}. В этом браузере она не сохранена: сохранённой остаётся ваша программа.`,
   keepShared: "Сохранить эту",
   backToMine: "Вернуться к своей",
   openInPlayground: "Открыть в песочнице",
@@ -189,23 +247,23 @@ const russian = {
   helpLanguageHeading: "Язык вкратце",
   helpLanguage: [
     "Исходный текст читается по строкам. Регистр букв, отступы и пробелы значения не имеют; комментарий идёт от ; до конца строки.",
-    "Вне сегментов стоят только директивы: !stackseg n (размер стека, без неё 128), !dataseg (начало сегмента данных), !codeseg (начало сегмента кода) и !endseg (конец текста: дальше ничего не читается).",
-    "Строка данных — это имя, пробел и значения: числа, по байту каждое (сохраняется младший байт), или ?n — n нулевых байтов. Имя — метка адреса первого байта строки.",
-    "Строка кода — это необязательная метка (имя и :) и команда: один полный текст из таблицы команд ниже, вместе с операндами (непосредственных значений нет), или переход и имя метки.",
-    "Числа десятичные, шестнадцатеричные с h (0ffh), восьмеричные с o, двоичные с n (1010n); -1 и +7 — тоже числа.",
-    "Переход даёт свой код и смещение: адрес метки минус адрес за переходом, младший байт. Метка, определённая дважды, — не ошибка: переходы идут к последнему определению.",
-    "Заканчивайте последнюю строку переводом строки; строки после !endseg показываются в листинге и не читаются.",
+    "Вне секций допустимы только директивы: !stackseg n (размер стека, без неё — 128), !dataseg (начало секции данных), !codeseg (начало секции кода) и !endseg (конец программы: дальше ничего не читается).",
+    "Строка данных — это имя, пробел и значения: числа, по байту на каждое (записывается младший байт), или ?n — n нулевых байтов. Имя становится меткой адреса первого байта строки.",
+    "Строка кода — это необязательная метка (имя и :) и команда: целиком одна из строк таблицы команд ниже, вместе с операндами (непосредственных значений нет), или переход с именем метки.",
+    "Числа записываются в десятичной системе, в шестнадцатеричной с h (0ffh), в восьмеричной с o, в двоичной с n (1010n); -1 и +7 — тоже числа.",
+    "Переход записывается своим кодом и смещением: адрес метки минус адрес команды, следующей за переходом (младший байт разности). Метка, определённая дважды, — не ошибка: переходы идут к последнему определению.",
+    "Последнюю строку заканчивайте переводом строки; строки после !endseg попадают в листинг, но не читаются.",
   ],
   helpEditorHeading: "Редактор",
   helpEditor: [
-    "Наведите указатель на строку — будут показаны её адрес и байты, на переход — его цель, на метку — её определения.",
-    "Дополнение (Ctrl+Пробел) предлагает команды, а после мнемоники перехода — метки.",
+    "Наведите указатель на строку — появятся её адрес и байты; на переход — его цель; на метку — её определения.",
+    "Автодополнение (Ctrl+Пробел) предлагает команды, а после мнемоники перехода — метки.",
     "F12 переходит к определению метки под курсором — к тому, на которое идут переходы.",
-    "Отмеченная ошибка или предупреждение показывает свой текст под указателем; список всех — Ctrl+Shift+M. Где строку можно исправить наверняка, оба предлагают исправление.",
+    "Наведите указатель на отмеченную ошибку или предупреждение — появится его текст; список всех отметок — Ctrl+Shift+M. Если строку можно исправить однозначно, там же предлагается исправление.",
   ],
   helpInstructionsHeading: "Система команд",
   helpInstructions: (count) =>
-    `${count} команд, у каждой её байты в шестнадцатеричном виде; d — смещение перехода.`,
+    `${russianCount(count, "команда", "команды", "команд")}, у каждой указаны её байты в шестнадцатеричном виде; d — смещение перехода.`,
   helpOperation: "Операция",
   helpStatements: "Команды и их байты",
   helpJumpLabel: "метка",

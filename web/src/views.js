@@ -19,6 +19,16 @@ function lineButton(texts, line, selectLine, label = texts.line(line)) {
   return button;
 }
 
+// A message as text, each piece of a source in it (quoted, or a reservation such as ?4) in a
+// span that does not break.
+const sourcePieces = /('[^'\s][^']*'|«[^»]+»|\?[0-9A-Za-z]+)/;
+function withSourcePieces(text) {
+  return text
+    .split(sourcePieces)
+    .map((piece, index) => (index % 2 === 1 ? make("span", { className: "code" }, piece) : piece))
+    .filter((piece) => piece !== "");
+}
+
 // The list shows the first rows only: a source of a hundred thousand faulty lines would
 // otherwise make as many buttons. The editor marks them all.
 export const mostRowsListed = 1000;
@@ -28,23 +38,26 @@ export const mostRowsListed = 1000;
 // and the related places, each line a button.
 export function errorRows(texts, diagnostics, selectLine) {
   const rows = document.createDocumentFragment();
-  for (const diagnostic of diagnostics.slice(0, mostRowsListed)) {
+  for (const [index, diagnostic] of diagnostics.slice(0, mostRowsListed).entries()) {
     const button = lineButton(texts, diagnostic.line, selectLine, "");
     button.append(make("span", { className: "where" }, texts.line(diagnostic.line)), ": ");
     if (diagnostic.severity !== "error") {
       button.append(make("span", { className: "severity" }, texts.severity[diagnostic.severity]), ": ");
     }
-    button.append(make("span", { className: "message" }, diagnostic.message));
+    button.append(make("span", { className: "message" }, ...withSourcePieces(diagnostic.message)));
     if (diagnostic.meaning) {
       button.append(" ", make("span", { className: "meaning" }, `(${diagnostic.meaning})`));
     }
-    const item = make("li", { className: diagnostic.severity }, button);
+    // The item's number, beside its first line (screen readers count the items themselves).
+    const number = make("span", { className: "number" }, `${index + 1}.`);
+    number.setAttribute("aria-hidden", "true");
+    const item = make("li", { className: diagnostic.severity }, number, button);
     for (const note of diagnostic.notes) {
       const hint = make("p", { className: "hint" });
       if (note.line !== undefined && note.line !== diagnostic.line) {
         hint.append(lineButton(texts, note.line, selectLine), ": ");
       }
-      hint.append(note.message);
+      hint.append(...withSourcePieces(note.message));
       item.append(hint);
     }
     rows.append(item);
@@ -116,13 +129,13 @@ export function imageView(texts, image) {
     return [texts.noImage];
   }
   const section = (title, name, bytes) => {
-    const heading = make("h3", {}, title);
+    const heading = make("h2", {}, title);
     heading.dataset.segment = name;
     const dump = make("pre", { className: "hex" }, hexRows(bytes).join("\n"));
     dump.dataset.segment = name;
     return [heading, dump];
   };
-  const stack = make("h3", {}, texts.stack(parts.stackSize));
+  const stack = make("h2", {}, texts.stack(parts.stackSize));
   stack.dataset.segment = "stack";
   return [
     stack,
@@ -134,7 +147,7 @@ export function imageView(texts, image) {
 // The help: the language in brief, and the instruction table as the module gives it
 // ({text, bytes, jump} for each statement), grouped by operation in the table's order.
 export function helpView(texts, statements) {
-  const parts = [make("h3", {}, texts.helpLanguageHeading)];
+  const parts = [make("h2", {}, texts.helpLanguageHeading)];
   const brief = make("ul");
   for (const paragraph of texts.helpLanguage) {
     brief.append(make("li", {}, paragraph));
@@ -143,8 +156,8 @@ export function helpView(texts, statements) {
   for (const paragraph of texts.helpEditor) {
     editing.append(make("li", {}, paragraph));
   }
-  parts.push(brief, make("h3", {}, texts.helpEditorHeading), editing);
-  parts.push(make("h3", {}, texts.helpInstructionsHeading));
+  parts.push(brief, make("h2", {}, texts.helpEditorHeading), editing);
+  parts.push(make("h2", {}, texts.helpInstructionsHeading));
   const instructions = statements.filter((statement) => !statement.jump);
   const jumps = statements.filter((statement) => statement.jump);
   parts.push(make("p", {}, texts.helpInstructions(instructions.length)));

@@ -22,6 +22,7 @@ import http from "node:http";
 import os from "node:os";
 import path from "node:path";
 import { createRequire } from "node:module";
+import { pathToFileURL } from "node:url";
 
 import { firstDifference, listingDate, options, runNative } from "./kelm_runs.mjs";
 
@@ -306,7 +307,7 @@ check(
 await page.click("#error-list button");
 check("clicking the error selects line 7", (await activeLine(page)) === "mov al,5");
 await page.click("#tab-image");
-const image = await page.$$eval("#image h3", (headings) => headings.map((h) => h.textContent));
+const image = await page.$$eval("#image h2", (headings) => headings.map((h) => h.textContent));
 check(
   "the image shows the stack and both segments with their sizes",
   image.join() === "Stack: 32 bytes,Data segment: 3 bytes,Code segment: 5 bytes",
@@ -354,45 +355,98 @@ await page.keyboard.press("Control+Enter");
 await assembled(page, runs);
 check("Ctrl+Enter assembles the source", (await runsOf(page)) === runs + 1);
 
-// A character that code page 866 lacks is reported, and nothing is assembled.
+// A character that code page 866 lacks is marked with a warning, and read as "?": the run
+// goes on, and its outputs are the executable's on the text with "?" in its place.
 await page.click("#editor .cm-line >> nth=0");
 await page.keyboard.press("End");
+const euroNative = runNative(kelm, "my.asm", cp866(typed.replace("\n", " ?\n")), true);
+await dateLike(page, euroNative.listing);
 runs = await runsOf(page);
 await page.keyboard.type(" €");
 await assembled(page, runs);
+const euroMarked = await page.$$eval("#editor .cm-line", (lines) =>
+  lines.flatMap((line, index) => [...line.querySelectorAll(".cm-lintRange-warning")].map((r) => `${index + 1}:${r.textContent}`)),
+);
+check("the character is marked as a warning, in its place", euroMarked.join() === "1:€", euroMarked.join());
 check(
-  "a character without a byte in code page 866 is reported",
-  (await page.textContent("#console")).includes("«€» (U+20AC) has no byte in code page 866"),
+  "the run goes on: kelm's console as for the text with \"?\"",
+  (await page.textContent("#console")) === decode(euroNative.console),
   await page.textContent("#console"),
 );
-const euroMarked = await page.$$eval("#editor .cm-line", (lines) =>
-  lines.flatMap((line, index) => (line.querySelector(".cm-lintRange-error") ? [index + 1] : [])),
-);
-check("the character is marked on its line", euroMarked.join() === "1", euroMarked.join());
-check("nothing is offered for download then", await page.isDisabled("#download-image"));
+// (In a page of its own: Chromium lets one page start only so many downloads.)
+const euroPage = await openPage(await freshContext());
+await dateLike(euroPage, euroNative.listing);
+await typeProgram(euroPage, typed.replace("\n", " €\n"));
+runs = await runsOf(euroPage);
+await euroPage.fill("#name", "my.asm");
+await assembled(euroPage, runs);
+await checkDownloads(euroPage, "a character read as \"?\"", euroNative, {
+  listing: "my.lst",
+  image: "my.bin",
+  report: "my.err",
+});
+await euroPage.context().close();
 check(
-  "the buttons still name the source's outputs",
-  (await page.textContent("#download-image")) === "my.bin" &&
-    (await page.textContent("#download-listing")) === "my.lst",
-  await page.textContent("#download-image"),
-);
-const staleListing = await editorLines(page, "listing");
-check(
-  "the listing of the earlier run is not shown",
-  staleListing.join("\n") === "Not assembled: the source has characters without a byte in code page 866.",
-  staleListing.slice(0, 3).join(" | "),
+  "the errors tab lists the character with kelm's error",
+  (await page.textContent("#tab-errors")) === "Errors (1), warnings (1)" &&
+    (await page.$$eval("#error-list > li > button", (rows) => rows.map((r) => r.textContent))).join(" | ") ===
+      "line 1: warning: the character «€» (U+20AC) has no byte in code page 866: kelm reads ? in its place | line 7: Неверная команда (bad command)",
+  (await page.$$eval("#error-list > li > button", (rows) => rows.map((r) => r.textContent))).join(" | "),
 );
 check(
-  "the errors tab lists the character instead of the earlier errors",
-  (await page.textContent("#tab-errors")) === "Errors (1)" &&
-    (await page.$$eval("#error-list > li > button", (rows) => rows.map((r) => r.textContent))).join() ===
-      "line 1: The character «€» (U+20AC) has no byte in code page 866",
+  "the status bar counts both",
+  /^Assembled in \d+ ms: 1 error, 1 warning$/.test(await page.textContent("#status")),
+  await page.textContent("#status"),
 );
+check(
+  "the editor's text keeps the character",
+  (await editorLines(page, "editor"))[0].endsWith(" €"),
+  (await editorLines(page, "editor"))[0],
+);
+await page.click("#editor .cm-line >> nth=0");
+await page.keyboard.press("End");
 runs = await runsOf(page);
 await page.keyboard.press("Backspace");
 await page.keyboard.press("Backspace");
 await assembled(page, runs);
-check("without it the program assembles again", !(await page.isDisabled("#download-image")));
+check("without it, no warning", (await page.textContent("#tab-errors")) === "Errors (1)");
+
+// What autocorrection types, even after !endseg: each offers its plain form as a quick fix;
+// an emoji, which the editor counts as two characters, is read as "??".
+runs = await runsOf(page);
+await typeProgram(page, "!codeseg\nret\n!endseg\n; «ответ» — см. раздел 2…\n; 🙂\n");
+const autocorrected = await page.$$eval("#error-list > li > button", (rows) => rows.map((r) => r.textContent));
+check(
+  "typographic quotes, a dash, an ellipsis and an emoji are warned of, each with its replacement",
+  autocorrected.join(" | ") ===
+    [
+      "line 4: warning: the character «\u00ab» (U+00AB) has no byte in code page 866: kelm reads ? in its place; write \" instead",
+      "line 4: warning: the character «\u00bb» (U+00BB) has no byte in code page 866: kelm reads ? in its place; write \" instead",
+      "line 4: warning: the character «—» (U+2014) has no byte in code page 866: kelm reads ? in its place; write - instead",
+      "line 4: warning: the character «…» (U+2026) has no byte in code page 866: kelm reads ? in its place; write ... instead",
+      "line 5: warning: the character «🙂» (U+1F642) has no byte in code page 866: kelm reads ?? in its place",
+    ].join(" | "),
+  autocorrected.join(" | "),
+);
+check(
+  "after !endseg they keep nothing from being assembled",
+  (await page.textContent("#console")) === "Трансляция завершена успешно.\n",
+  await page.textContent("#console"),
+);
+await page.keyboard.press("Control+Shift+KeyM");
+const dashFix = page.locator("#editor .cm-panel-lint li", { hasText: "U+2014" }).locator(".cm-diagnosticAction");
+if ((await dashFix.count()) === 1) {
+  runs = await runsOf(page);
+  await dashFix.click();
+  await assembled(page, runs);
+}
+check(
+  "the quick fix writes the dash's replacement",
+  (await editorLines(page, "editor"))[3] === "; «ответ» - см. раздел 2…",
+  (await editorLines(page, "editor"))[3],
+);
+await page.keyboard.press("Escape");
+await typeProgram(page, typed);
 
 // A local file in code page 866 (no valid UTF-8): shown decoded, assembled as its bytes.
 const fileText = "; лаба: опечатка\r\n!dataseg\r\nx 1 2\r\n!codeseg\r\njmp nowhere\r\nret\r\n!endseg\r\n";
@@ -472,6 +526,32 @@ await checkDownloads(page, "the UTF-8 file after a reload", utf8Native, {
 // An example from the menu over a program of the visitor's own: asked first, and the work
 // stays when the answer is no.
 const errorsExample = fs.readFileSync(path.join(named.root, "examples/errors.asm"), "latin1");
+// The arrow keys only move through the menu: nothing is opened or asked until Enter.
+let asked = 0;
+const countDialog = (dialog) => {
+  ++asked;
+  dialog.dismiss();
+};
+page.on("dialog", countDialog);
+runs = await runsOf(page);
+await page.focus("#examples");
+await page.keyboard.press("ArrowDown");
+await page.keyboard.press("ArrowDown");
+check(
+  "the arrow keys in the Example menu open nothing and ask nothing",
+  asked === 0 &&
+    (await editorLines(page, "editor")).join("\n") === utf8Text &&
+    (await page.getAttribute("#status", "data-state")) === "idle",
+  `${asked} questions`,
+);
+await page.keyboard.press("Enter");
+await page.waitForFunction(() => document.activeElement?.id === "examples");
+check("Enter opens the example chosen, asking first over the visitor's work", asked === 1, `${asked} questions`);
+check(
+  "answered no, the menu names no example again",
+  (await page.inputValue("#examples")) === "" && (await editorLines(page, "editor")).join("\n") === utf8Text,
+);
+page.off("dialog", countDialog);
 let question = null;
 page.once("dialog", (dialog) => {
   question = dialog.message();
@@ -517,6 +597,11 @@ check(
   exampleErrors.join(" | "),
 );
 check("the tab counts them", (await page.textContent("#tab-errors")) === "Errors (5)");
+check(
+  "the status bar names the errors",
+  /^Assembled in \d+ ms: 5 errors$/.test(await page.textContent("#status")),
+  await page.textContent("#status"),
+);
 // The hint of the missing label names the label of a similar name, and where it stands.
 const hints = await page.$$eval("#error-list > li:nth-child(5) .hint", (notes) => notes.map((n) => n.textContent));
 check(
@@ -552,6 +637,30 @@ check("a reload keeps the source name", (await page.inputValue("#name")) === "er
 check(
   "a reload keeps the source",
   (await editorLines(page, "editor")).join("\n") === errorsExample.replace(/\r\n/g, "\n"),
+);
+
+// Typed over whole, the text is no longer the example's file: its name becomes the neutral
+// one. A name the visitor typed stays.
+await typeProgram(page, "!codeseg\nret\n!endseg\n");
+check(
+  "a text typed over the whole example is named prog.asm",
+  (await page.inputValue("#name")) === "prog.asm",
+  await page.inputValue("#name"),
+);
+await page.fill("#name", "mine.asm");
+await typeProgram(page, "!codeseg\nnop\n!endseg\n");
+check("a name the visitor typed stays", (await page.inputValue("#name")) === "mine.asm");
+
+// The text is kept at every change: a reload right after a keystroke loses nothing.
+await page.click("#editor .cm-line >> nth=1");
+await page.keyboard.press("End");
+await page.keyboard.type(" ;x");
+await page.reload();
+await assembled(page, 0);
+check(
+  "a reload right after typing keeps the last keystrokes",
+  (await editorLines(page, "editor"))[1] === "nop ;x",
+  (await editorLines(page, "editor"))[1],
 );
 
 // Replaces the editor's text by typing, and waits for its run.
@@ -592,7 +701,9 @@ check(
   await page.textContent("#tab-errors"),
 );
 await page.click("#tab-errors");
-const warning = await page.$$eval("#error-list li", (rows) => rows.map((r) => r.innerText.replace(/\n+/g, " / ")));
+const warning = await page.$$eval("#error-list li", (rows) =>
+  rows.map((r) => [...r.children].filter((c) => !c.matches(".number")).map((c) => c.innerText).join(" / ")),
+);
 check(
   "the warning is listed with its note",
   warning.join() ===
@@ -631,7 +742,7 @@ await typeProgram(page, "!stackseg 1\n!dataseg\nx 7\n!codeseg\nret\n!endseg\n");
 await page.click("#tab-image");
 check(
   "the image's sizes name a single byte as such",
-  (await page.$$eval("#image h3", (h) => h.map((x) => x.textContent))).join() ===
+  (await page.$$eval("#image h2", (h) => h.map((x) => x.textContent))).join() ===
     "Stack: 1 byte,Data segment: 1 byte,Code segment: 1 byte",
 );
 await page.click("#tab-listing");
@@ -812,7 +923,7 @@ const damagedTold = await noticeSays("The program of this link cannot be read: t
 await bomb.evaluate((form) => (location.hash = `#name=bomb.asm&code=${form}`), bombForm);
 check(
   "a link given to the open page is refused alike",
-  damagedTold && (await noticeSays(refusedText)) && (await bomb.inputValue("#name")) === "first.asm",
+  damagedTold && (await noticeSays(refusedText)) && (await bomb.inputValue("#name")) === "prog.asm",
   await bomb.textContent("#shared-text"),
 );
 await bomb.context().close();
@@ -830,7 +941,7 @@ const longBytes = (length) => {
 };
 // In Russian, the number as Russian writes it.
 const refusedInRussian =
-  "Программа из этой ссылки не открыта: в ней больше 2\u00a0000\u00a0000 символов, а ссылка может содержать не больше.";
+  "Программа из этой ссылки не открыта: она длиннее 2\u00a0000\u00a0000 символов — больше, чем может вместить ссылка.";
 const limitRows = [
   { title: "a text at the limit", field: "code", text: longText(mostShared), opens: true },
   { title: "a text one past the limit", field: "code", text: longText(mostShared + 1), refused: refusedText },
@@ -927,9 +1038,9 @@ check(
 await russianPage.click("#tab-image");
 check(
   "the sizes in Russian",
-  (await russianPage.$$eval("#image h3", (h) => h.map((x) => x.textContent))).join() ===
+  (await russianPage.$$eval("#image h2", (h) => h.map((x) => x.textContent))).join() ===
     "Стек: 64 байта,Сегмент данных: 16 байт,Сегмент кода: 11 байт",
-  (await russianPage.$$eval("#image h3", (h) => h.map((x) => x.textContent))).join(),
+  (await russianPage.$$eval("#image h2", (h) => h.map((x) => x.textContent))).join(),
 );
 await typeProgram(russianPage, "!codeseg\nmov al,5\n!endseg\n");
 await russianPage.click("#tab-errors");
@@ -937,6 +1048,11 @@ check(
   "the meanings in Russian",
   (await russianPage.textContent("#error-list button")) === "строка 2: Неверная команда (такой команды нет в таблице)",
   await russianPage.textContent("#error-list button"),
+);
+check(
+  "the status bar in Russian",
+  /^Ассемблировано за \d+ мс: 1 ошибка$/.test(await russianPage.textContent("#status")),
+  await russianPage.textContent("#status"),
 );
 runs = await runsOf(russianPage);
 await russianPage.selectOption("#language", "en");
@@ -954,7 +1070,7 @@ await russianPage.click("#tab-image");
 check(
   "the switch changes the language, and it is kept",
   (await russianPage.textContent("#tab-image")) === "Image" &&
-    (await russianPage.textContent("#image h3")) === "Stack: 64 bytes" &&
+    (await russianPage.textContent("#image h2")) === "Stack: 64 bytes" &&
     (await russianPage.evaluate(() => localStorage.getItem("kelm.language"))) === "en",
 );
 
@@ -972,17 +1088,17 @@ check(
   JSON.stringify(help.slice(0, 3)),
 );
 
-// A phone: the header on two rows at most, the listing scrolling within its pane.
+// A phone: the header in one row, the listing scrolling within its pane.
 const phone = await openPage(await freshContext({ width: 390, height: 844, locale: "ru-RU" }));
 // Items whose tops lie within 12 pixels of each other stand on one row.
-const headerRows = await phone.$$eval("header > *", (items) => {
+const headerRows = await phone.$$eval("header > *, #tools > *", (items) => {
   const tops = items
     .filter((item) => item.offsetParent !== null)
     .map((item) => item.getBoundingClientRect().top)
     .sort((a, b) => a - b);
   return tops.filter((top, index) => index === 0 || top - tops[index - 1] > 12).length;
 });
-check("on a phone the header takes two rows at most", headerRows <= 2, `${headerRows} rows`);
+check("on a phone the header takes one row", headerRows === 1, `${headerRows} rows`);
 const widths = await phone.evaluate(() => {
   const scroller = document.querySelector("#listing .cm-scroller");
   return {
@@ -997,9 +1113,11 @@ check(
   JSON.stringify(widths),
 );
 
-// Printed: the source and the listing whole, without the controls.
+// Printed: the source with its line numbers, its errors, and the listing, each whole, without
+// the controls.
 const printed = await openPage(await freshContext());
-await typeProgram(printed, shared);
+const printedProgram = shared.replace("!endseg", "mov al,5\n!endseg");
+await typeProgram(printed, printedProgram);
 await printed.emulateMedia({ media: "print" });
 await printed.waitForFunction(() => document.getElementById("print-listing").textContent.length > 0);
 const print = await printed.evaluate(() => ({
@@ -1007,6 +1125,8 @@ const print = await printed.evaluate(() => ({
   tabs: getComputedStyle(document.querySelector("[role=tablist]")).display,
   source: document.getElementById("print-source").textContent,
   sourceShown: getComputedStyle(document.getElementById("print-source")).display,
+  errors: document.getElementById("print-errors").innerText,
+  errorsShown: getComputedStyle(document.getElementById("print-errors")).display,
   listing: document.getElementById("print-listing").textContent,
   renderedLines: document.querySelectorAll("#editor .cm-line").length,
 }));
@@ -1015,13 +1135,23 @@ check(
   print.header === "none" && print.tabs === "none",
   JSON.stringify([print.header, print.tabs]),
 );
+const numbered = printedProgram
+  .split("\n")
+  .map((line, index) => `${String(index + 1).padStart(3)}  ${line}`)
+  .join("\n");
 check(
-  "the printed page holds the whole source and the whole listing",
+  "the printed page holds the whole source with its line numbers, and the whole listing",
   print.sourceShown === "block" &&
-    print.source === shared &&
+    print.source === numbered &&
     print.listing.includes("\n 202   c7\t2f\t\t\t\tl199:inc ia\n") &&
     print.listing.endsWith("Размер сегмента кода   : 200 байт\n\n"),
   JSON.stringify(print.listing.slice(-120)),
+);
+check(
+  "the printed page holds the errors",
+  print.errorsShown === "block" &&
+    print.errors.startsWith("Errors and warnings\nline 203: Неверная команда (bad command)\n    the table has: 'mov al,ah', "),
+  JSON.stringify(print.errors),
 );
 
 // What the language server gives the editor, on a program with two traps: a reservation
@@ -1275,8 +1405,304 @@ check(
 );
 const diskHover = await hoverText(diskPage, 4, "inc");
 check("a page opened from a file has the language server too", diskHover.includes("code address 0001h, bytes 2F"), JSON.stringify(diskHover));
+await diskPage.click("#share");
+await diskPage.waitForFunction(() => document.getElementById("link-text").textContent !== "");
+check(
+  "Share on a page opened from a file says that nobody else can open the link",
+  (await diskPage.inputValue("#link")).startsWith("file:///") &&
+    (await diskPage.textContent("#link-warning")).startsWith("This page is opened from a file on this computer: its link opens on this computer only."),
+  await diskPage.textContent("#link-warning"),
+);
 await onDisk.close();
 fs.rmSync(copy, { recursive: true, force: true });
+
+// --- For a class: speed, plurals, the share bar, the layout, printing, accessibility ---------
+
+// The page's texts, read as the page reads them.
+const { languages, russianPlural } = await import(pathToFileURL(path.resolve(named.root, "web/src/texts.js")));
+const pluralRows = [
+  [1, "ошибка"],
+  [2, "ошибки"],
+  [5, "ошибок"],
+  [11, "ошибок"],
+  [12, "ошибок"],
+  [21, "ошибка"],
+  [22, "ошибки"],
+  [111, "ошибок"],
+  [112, "ошибок"],
+  [1001, "ошибка"],
+  [0, "ошибок"],
+];
+const pluralsGot = pluralRows.map(([count]) => `${count} ${russianPlural(count, "ошибка", "ошибки", "ошибок")}`);
+check(
+  "Russian plurals by the rule of 1, 2–4, 5–20, 21, 22",
+  pluralsGot.join() === pluralRows.map(([count, word]) => `${count} ${word}`).join(),
+  pluralsGot.join(),
+);
+check(
+  "the counts of the page's texts agree with their numbers",
+  languages.ru.helpInstructions(242).startsWith("242 команды,") &&
+    languages.ru.moreSymbols(1) === "… и ещё 1 метка." &&
+    languages.ru.moreSymbols(21) === "… и ещё 21 метка." &&
+    languages.en.moreSymbols(1) === "… and 1 more label." &&
+    languages.en.helpInstructions(1).startsWith("1 statement,") &&
+    languages.ru.assembled(3, 5, 2) === "Ассемблировано за 3 мс: 5 ошибок, 2 предупреждения" &&
+    languages.ru.assembled(3, 1, 21) === "Ассемблировано за 3 мс: 1 ошибка, 21 предупреждение" &&
+    languages.ru.assembled(3, 0, 0) === "Ассемблировано за 3 мс: ошибок нет" &&
+    languages.en.assembled(3, 1, 11) === "Assembled in 3 ms: 1 error, 11 warnings" &&
+    languages.en.assembled(3, 0, 1) === "Assembled in 3 ms: no errors, 1 warning",
+  [languages.ru.helpInstructions(242), languages.ru.moreSymbols(1), languages.en.moreSymbols(1)].join(" | "),
+);
+// One word for each concept, as kelm's programs say it: a part of the source (a label's) is a
+// "секция", a part of the image a "сегмент"; and none of the calques.
+const russianTexts = JSON.stringify(
+  Object.values(languages.ru).map((value) => (typeof value === "function" ? String(value) : value)),
+);
+const calques = ["победил", "несёт", "смысл", "окончани", "Дополнени", "Что получилось", "Вне сегментов", "сегмента данных)"];
+check(
+  "the page's Russian texts say \"секция\" for a part of the source, and none of the calques",
+  calques.every((word) => !russianTexts.includes(word)) &&
+    languages.ru.symbolHeadings[1] === "Секция" &&
+    languages.ru.helpLanguage[1].startsWith("Вне секций") &&
+    languages.ru.dataSegment(16) === "Сегмент данных: 16 байт",
+  calques.filter((word) => russianTexts.includes(word)).join(),
+);
+const packageJson = JSON.parse(fs.readFileSync(path.join(named.root, "web/package.json"), "utf8"));
+check(
+  "the page's package is under the project's licence",
+  packageJson.license === "MIT" &&
+    fs.readFileSync(path.join(named.root, "LICENSE"), "utf8").startsWith("MIT License"),
+  packageJson.license,
+);
+
+// From a keystroke to the listing updated, in real time, on a program of a class's size:
+// 2,000 lines, each data and code line with a comment.
+const classLines = ["; a class's program of 2,000 lines", "!dataseg"];
+for (let i = 0; classLines.length < 1000; ++i) {
+  classLines.push(`d${i} ${i % 256} ${(i * 7) % 256} ?2 ; the data of step ${i}`);
+}
+classLines.push("!codeseg");
+for (let i = 0; classLines.length < 1999; ++i) {
+  classLines.push(i % 4 === 3 ? `jne c${i - 3} ; back to step ${i - 3}` : `c${i}: mov ax,ia ; step ${i}`);
+}
+classLines.push("!endseg");
+const classProgram = classLines.join("\n") + "\n";
+const timedContext = await freshContext();
+const timed = await openPage(timedContext);
+await typeProgram(timed, classProgram);
+// Each keystroke's time from its event to the listing row of line 3 showing it (as kelm
+// shows a line: without its comment).
+await timed.evaluate(() => {
+  window.keystrokeTimes = [];
+  let pressed = null;
+  document.getElementById("editor").addEventListener("keydown", (event) => (pressed = event.timeStamp), true);
+  new MutationObserver(() => {
+    const line = document.querySelectorAll("#editor .cm-line")[2]?.textContent ?? "";
+    const typed = line.split(";")[0].trim();
+    const rows = [...document.querySelectorAll("#listing .cm-line")].map((row) => row.textContent);
+    if (pressed !== null && typed && rows.some((row) => row.endsWith(typed))) {
+      window.keystrokeTimes.push(performance.now() - pressed);
+      pressed = null;
+    }
+  }).observe(document.getElementById("listing"), { childList: true, subtree: true, characterData: true });
+});
+await timed.keyboard.press("Control+Home");
+await timed.keyboard.press("ArrowDown");
+await timed.keyboard.press("ArrowDown");
+await timed.keyboard.press("Home");
+const keystrokes = 12;
+for (let key = 0; key < keystrokes; ++key) {
+  await timed.keyboard.type(String.fromCharCode(0x61 + key));
+  await timed.waitForFunction((count) => window.keystrokeTimes.length >= count, key + 1, { timeout: 10000 }).catch(() => {});
+}
+const keystrokeTimes = await timed.evaluate(() => window.keystrokeTimes);
+const sorted = [...keystrokeTimes].sort((a, b) => a - b);
+const medianTime = sorted[Math.floor(sorted.length / 2)] ?? Infinity;
+console.log(
+  `keystroke to listing, 2,000 lines: median ${medianTime.toFixed(1)} ms, ` +
+    `slowest ${(sorted.at(-1) ?? Infinity).toFixed(1)} ms (${keystrokeTimes.map((t) => t.toFixed(0)).join(" ")})`,
+);
+check(
+  "on 2,000 lines, each keystroke shows in the listing within 50 ms",
+  keystrokeTimes.length === keystrokes && medianTime <= 50,
+  `${keystrokeTimes.length} of ${keystrokes} shown, median ${medianTime.toFixed(1)} ms`,
+);
+check(
+  "the pause before a run of a class's program is as short as its run",
+  Number(await timed.getAttribute("#status", "data-pause")) < 50,
+  await timed.getAttribute("#status", "data-pause"),
+);
+await assembled(timed, await runsOf(timed) - 1);
+check(
+  "its status names its errors and warnings",
+  /^Assembled in \d+ ms: no errors$/.test(await timed.textContent("#status")),
+  await timed.textContent("#status"),
+);
+// A large program: typing goes on while kelm runs, and keystrokes made meanwhile make one run.
+const largeProgram = `!codeseg\n${"nop ; a long program\n".repeat(30000)}!endseg\n`;
+const largeFile = path.join(fs.mkdtempSync(path.join(os.tmpdir(), "kelm-large-")), "large.asm");
+fs.writeFileSync(largeFile, largeProgram);
+runs = await runsOf(timed);
+await timed.setInputFiles("#file", largeFile);
+await assembled(timed, runs);
+runs = await runsOf(timed);
+await timed.keyboard.press("Control+Home");
+await timed.keyboard.press("ArrowDown");
+await timed.keyboard.press("End");
+await timed.keyboard.type("vwxyz");
+await assembled(timed, runs);
+await timed.waitForFunction(() => document.getElementById("status").dataset.state === "idle");
+check(
+  "on a large program, keystrokes made while it runs make fewer runs than keystrokes",
+  (await runsOf(timed)) - runs < 5 && (await editorLines(timed, "editor"))[1] === "nop ; a long programvwxyz",
+  `${(await runsOf(timed)) - runs} runs for 5 keystrokes`,
+);
+check(
+  "and the pause before its run follows its run's time",
+  Number(await timed.getAttribute("#status", "data-pause")) > 0,
+  await timed.getAttribute("#status", "data-pause"),
+);
+
+// The share bar: a long link is warned of, and the bar closes.
+await timed.click("#share");
+await timed.waitForFunction(() => document.getElementById("link-text").textContent !== "");
+const longLinkLength = (await timed.inputValue("#link")).length;
+check(
+  "a link over 2,000 characters is said to be cut by mail and chats",
+  longLinkLength > 2000 &&
+    (await timed.textContent("#link-warning")).startsWith(
+      `This link is ${longLinkLength.toLocaleString("en")} characters long: mail and chats may cut`,
+    ) &&
+    (await timed.isVisible("#link-warning")),
+  await timed.textContent("#link-warning"),
+);
+await timed.click("#close-links");
+check("the share bar closes", await timed.isHidden("#link-bar"));
+await timed.click("#share");
+await timed.keyboard.press("Escape");
+check("and closes with Escape", await timed.isHidden("#link-bar"));
+await typeProgram(timed, "!codeseg\nret\n!endseg\n");
+await timed.click("#share");
+await timed.waitForFunction(() => document.getElementById("link-text").textContent !== "");
+check("a short link is not warned of", await timed.isHidden("#link-warning"));
+await timedContext.close();
+
+// Phone and laptop, in Russian: the header in one row, the Example menu whole, the tabs in
+// their pane however long the errors tab, each list number beside its item's first line, no
+// break within "?4".
+const rowsOf = (page) =>
+  page.$$eval("header > *, #tools > *", (items) => {
+    const tops = items
+      .filter((item) => item.offsetParent !== null)
+      .map((item) => item.getBoundingClientRect())
+      .map((box) => box.top + box.height / 2)
+      .sort((a, b) => a - b);
+    return tops.filter((top, index) => index === 0 || top - tops[index - 1] > 12).length;
+  });
+for (const width of [360, 1280]) {
+  const narrow = await openPage(await freshContext({ width, height: 800, locale: "ru-RU" }));
+  check(`at ${width} px in Russian, the header is one row`, (await rowsOf(narrow)) === 1, `${await rowsOf(narrow)} rows`);
+  const menuWidths = await narrow.$eval("#examples", (menu) => {
+    const whole = menu.cloneNode(true);
+    whole.style.width = "auto";
+    whole.style.maxWidth = "none";
+    whole.style.position = "absolute";
+    document.body.append(whole);
+    const widths = { shown: menu.getBoundingClientRect().width, whole: whole.getBoundingClientRect().width };
+    whole.remove();
+    return widths;
+  });
+  check(
+    `at ${width} px the Example menu is not cut`,
+    menuWidths.shown >= menuWidths.whole - 0.5 && (await narrow.evaluate(() => document.documentElement.scrollWidth)) <= width,
+    JSON.stringify(menuWidths),
+  );
+  await typeProgram(narrow, trapped);
+  const tabs = await narrow.$$eval("[role=tab]", (all) => {
+    const pane = document.getElementById("results").getBoundingClientRect();
+    return all.map((tab) => {
+      const box = tab.getBoundingClientRect();
+      return box.left >= pane.left - 0.5 && box.right <= pane.right + 0.5 && box.width > 0;
+    });
+  });
+  check(
+    `at ${width} px every tab stays in its pane beside "${await narrow.textContent("#tab-errors")}"`,
+    tabs.length === 5 && tabs.every(Boolean),
+    JSON.stringify(tabs),
+  );
+  await narrow.click("#tab-errors");
+  const numbers = await narrow.$$eval("#error-list > li", (items) =>
+    items.map((item) => {
+      const number = item.querySelector(".number").getBoundingClientRect();
+      const first = item.querySelector("button").getClientRects();
+      const range = document.createRange();
+      range.selectNodeContents(item.querySelector("button"));
+      const lines = range.getClientRects();
+      return { numberTop: number.top, firstLineTop: lines[0].top, lines: new Set([...lines].map((l) => Math.round(l.top))).size, boxes: first.length };
+    }),
+  );
+  check(
+    `at ${width} px each list number stands beside its item's first line`,
+    numbers.length === 2 && numbers.every((n) => Math.abs(n.numberTop - n.firstLineTop) <= 6) && (width > 400 || numbers.some((n) => n.lines > 1)),
+    JSON.stringify(numbers),
+  );
+  const reservation = await narrow.$$eval("#error-list .code", (pieces) =>
+    pieces.filter((piece) => piece.textContent === "?4").map((piece) => piece.getClientRects().length),
+  );
+  check(`at ${width} px "?4" is never broken`, reservation.length > 0 && reservation.every((boxes) => boxes === 1), JSON.stringify(reservation));
+  await narrow.context().close();
+}
+// On the phone, the tools beyond the header's row open below ⋯.
+const phoneTools = await openPage(await freshContext({ width: 360, height: 740, locale: "ru-RU" }));
+check("on a phone the tools wait behind ⋯", !(await phoneTools.isVisible("#share")));
+await phoneTools.click("#more");
+check(
+  "⋯ opens them",
+  (await phoneTools.isVisible("#share")) &&
+    (await phoneTools.isVisible("#download-listing")) &&
+    (await phoneTools.getAttribute("#more", "aria-expanded")) === "true",
+);
+await phoneTools.keyboard.press("Escape");
+check("and Escape closes them", !(await phoneTools.isVisible("#share")));
+await phoneTools.context().close();
+
+// axe-core on the page, at a laptop's and a phone's width, in English and in Russian, with
+// each tab shown, and on the embedded page: no serious or moderate fault. Its script is put
+// into the page by the driver, past the page's policy, as a browser's extension would.
+const axeSource = fs.readFileSync(require.resolve("axe-core/axe.min.js"), "utf8");
+async function axeFaults(page) {
+  await page.evaluate(axeSource);
+  const { violations } = await page.evaluate(() => window.axe.run(document, { resultTypes: ["violations"] }));
+  return violations
+    .filter((violation) => violation.impact === "serious" || violation.impact === "moderate" || violation.impact === "critical")
+    .map((violation) => `${violation.id}: ${violation.nodes.map((node) => node.target.join(" ")).slice(0, 3).join(", ")}`);
+}
+for (const [width, height, locale] of [
+  [1280, 800, "en-US"],
+  [1280, 800, "ru-RU"],
+  [360, 740, "en-US"],
+  [360, 740, "ru-RU"],
+]) {
+  const checked = await openPage(await freshContext({ width, height, locale }));
+  await typeProgram(checked, trapped);
+  const faults = [];
+  for (const tab of ["#tab-listing", "#tab-errors", "#tab-symbols", "#tab-image", "#tab-help"]) {
+    await checked.click(tab);
+    faults.push(...(await axeFaults(checked)).map((fault) => `${tab}: ${fault}`));
+  }
+  if (width < 600) {
+    await checked.click("#more");
+  }
+  await checked.click("#share");
+  await checked.waitForFunction(() => document.getElementById("link-text").textContent !== "");
+  faults.push(...(await axeFaults(checked)).map((fault) => `share: ${fault}`));
+  check(`axe-core: no fault at ${width} px in ${locale}`, faults.length === 0, faults.join(" | "));
+  await checked.context().close();
+}
+const embeddedChecked = await openPage(await freshContext({ width: 800, height: 500 }), origin + "/#embed");
+const embedFaults = await axeFaults(embeddedChecked);
+check("axe-core: no fault on the embedded page", embedFaults.length === 0, embedFaults.join(" | "));
+await embeddedChecked.context().close();
 
 // The manual's pictures: a laptop (an example's errors, in English), a tablet (the labels, in
 // Russian) and a phone (the listing, in Russian).
