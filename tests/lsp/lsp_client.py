@@ -17,6 +17,9 @@ LANGUAGE_VARIABLES = ("LC_ALL", "LC_MESSAGES", "LANG")
 
 
 class Client:
+    # The servers started and not yet ended, so that a failed test can end them all at once.
+    running = set()
+
     def __init__(self, command, language=None):
         """`language`: the locale name the environment gives the server, or None."""
         env = {k: v for k, v in os.environ.items() if k not in LANGUAGE_VARIABLES}
@@ -24,6 +27,7 @@ class Client:
             env["LC_ALL"] = language
         self.process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                         stderr=subprocess.PIPE, env=env)
+        Client.running.add(self)
         self.messages = queue.Queue()
         self.next_id = 0
         threading.Thread(target=self._read, daemon=True).start()
@@ -32,6 +36,15 @@ class Client:
         self._stderr_reader.start()
 
     def _read(self):
+        # A message that cannot be read ends the reading as the end of the output does, so
+        # that whoever waits for a message learns it at once, not after the time limit.
+        try:
+            self._read_messages()
+        except Exception:
+            self.messages.put(None)
+            raise
+
+    def _read_messages(self):
         out = self.process.stdout
         while True:
             header = b""
@@ -99,4 +112,16 @@ class Client:
         """Waits for the server to end; its standard error is then read whole."""
         status = self.process.wait(timeout=TIMEOUT)
         self._stderr_reader.join(timeout=TIMEOUT)
+        Client.running.discard(self)
         return status
+
+    def kill(self):
+        """Ends the server at once: a read of its output then meets the end of it, and a
+        write to its input fails, instead of either waiting."""
+        self.process.kill()
+        Client.running.discard(self)
+
+    @classmethod
+    def kill_all(cls):
+        for client in list(cls.running):
+            client.kill()
