@@ -1,16 +1,18 @@
 #!/usr/bin/env python3
-"""Keeps the English manual, README.md, and the Russian one, README.ru.md, in step, and
-each English manual page and its Russian translation.
+"""Keeps each English document and its Russian twin in step (README.md and README.ru.md,
+the manual doc/manual.md and doc/ru/manual.md), and each English manual page and its
+Russian translation.
 
-    check_manuals.py README.md README.ru.md
+    check_manuals.py README.md README.ru.md [doc/manual.md doc/ru/manual.md ...]
     check_manuals.py --pages doc/kelm.1 doc/ru/kelm.1 [ENGLISH RUSSIAN ...]
 
-Every user's section of README.md has its counterpart in README.ru.md, at the same level
-and in the same order, and the other way round (SECTIONS pairs their headings; the section
-ENGLISH_ONLY and its subsections are the maintainers' and have none). Each pair of sections
-shows the same commands: the lines of their indented code blocks, trailing comments
-removed, and the inline code that begins with a command (COMMANDS). Every link to a
-heading (#anchor, README.md#anchor) leads to one.
+Every section of an English document has its counterpart in its Russian twin, at the same
+level and in the same order, and the other way round (SECTIONS pairs their headings; the
+section ENGLISH_ONLY and its subsections are the maintainers' and have none). Each pair of
+sections shows the same commands: the lines of their indented code blocks, trailing
+comments removed, and the inline code that begins with a command (COMMANDS). Every link to
+a heading of the document itself (#anchor) leads to one; check_links.py follows the links
+between the files.
 
 A manual page and its translation have the same sections (PAGE_SECTIONS pairs their
 names), and each pair the same lines in its examples (.nf blocks, comments after ";" or in
@@ -22,17 +24,21 @@ Each fault is named with its file, its section and its line; the status is 1 whe
 one.
 """
 
-import os
 import re
 import sys
 from dataclasses import dataclass, field
 
-# (README.md's heading, README.ru.md's heading), in the manuals' order.
+# (the English heading, the Russian heading): the README's, then the manual's, each in its
+# document's order.
 SECTIONS = [
     ("# kelm", "# kelm"),
     ("## Quick start", "## Быстрый старт"),
     ("## Installing", "## Установка"),
     ("## Windows", "## Windows"),
+    ("## A short tour", "## Коротко о программах"),
+    ("## Documents", "## Документы"),
+    ("# The kelm manual", "# Руководство kelm"),
+    ("## Contents", "## Содержание"),
     ("## Running kelm", "## Запуск kelm"),
     ("### Output names", "### Имена результатов"),
     ("### Files and failures", "### Файлы и сбои"),
@@ -83,7 +89,7 @@ PAGE_SECTIONS = {
 HEADING = re.compile(r"^(#{1,6}) +(.*?) *$")
 FENCE = re.compile(r"^ {0,3}```")
 INLINE_CODE = re.compile(r"(`+)(.+?)\1")
-LINK_TO_HEADING = re.compile(r"\]\((README(?:\.ru)?\.md)?#([^)\s]+)\)")
+LINK_TO_HEADING = re.compile(r"\]\(#([^)\s]+)\)")
 TRAILING_COMMENT = re.compile(r"\s{2,}#\s.*$")
 
 
@@ -98,7 +104,7 @@ class Section:
 class Manual:
     name: str
     sections: list
-    links: list  # (line, file or None, anchor)
+    links: list  # (line, anchor) of the links to the document's own headings
 
 
 def slug(title):
@@ -125,7 +131,7 @@ def read_manual(name):
                 if len(words) > 1 and words[0] in COMMANDS:
                     sections[-1].commands.setdefault(code, first)
             for match in LINK_TO_HEADING.finditer(text):
-                links.append((first, match.group(1), match.group(2)))
+                links.append((first, match.group(1)))
         paragraph.clear()
 
     fenced = False
@@ -160,7 +166,7 @@ def read_manual(name):
             paragraph.append((number, line.strip()))
         previous_blank = line.strip() == ""
     end_paragraph()
-    return Manual(os.path.basename(name), sections, links)
+    return Manual(name, sections, links)
 
 
 def users_sections(manual):
@@ -210,7 +216,7 @@ def check(english, russian):
                 f"{english.name} lacks the section \"{to_english[section.heading]}\", the "
                 f"original of \"{section.heading}\" ({russian.name}, line {section.line})")
 
-    # The same order: the paired sections of README.ru.md, taken in README.md's order.
+    # The same order: the paired sections of the Russian twin, taken in the English order.
     english_order = [s.heading for s in english_sections if s.heading in to_russian and
                      to_russian[s.heading] in russian_by_heading]
     russian_order = [to_english[s.heading] for s in russian_sections
@@ -240,13 +246,11 @@ def check(english, russian):
 
     anchors = {manual.name: {slug(s.heading.lstrip("#")) for s in manual.sections}
                for manual in (english, russian)}
-    by_file = {"README.md": english.name, "README.ru.md": russian.name}
     for manual in (english, russian):
-        for line, target, anchor in manual.links:
-            target_name = by_file.get(target, manual.name) if target else manual.name
-            if anchor not in anchors[target_name]:
+        for line, anchor in manual.links:
+            if anchor not in anchors[manual.name]:
                 faults.append(f"{manual.name}, line {line}: the link #{anchor} leads to no "
-                              f"heading of {target_name}")
+                              f"heading of {manual.name}")
     return faults
 
 
@@ -339,11 +343,13 @@ def main():
             return 1
         print("the manual pages are in step: the same sections, examples and items")
         return 0
-    if len(sys.argv) != 3:
-        print("usage: check_manuals.py README.md README.ru.md\n"
+    if len(sys.argv) < 3 or len(sys.argv) % 2 == 0:
+        print("usage: check_manuals.py ENGLISH.md RUSSIAN.md [...]\n"
               "       check_manuals.py --pages ENGLISH.1 RUSSIAN.1 [...]", file=sys.stderr)
         return 2
-    faults = check(read_manual(sys.argv[1]), read_manual(sys.argv[2]))
+    faults = []
+    for english, russian in zip(sys.argv[1::2], sys.argv[2::2]):
+        faults += check(read_manual(english), read_manual(russian))
     for fault in faults:
         print(fault)
     if faults:

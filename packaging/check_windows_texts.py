@@ -37,7 +37,7 @@ WINDOWS_FACTS = {"kelm.txt": ["chcp 866", "NUL", "read-only attribute", "%ERRORL
 LINUX_FACTS = ["SIGINT", "SIGTERM", "SIGHUP", "SIGKILL", "/dev/", "iconv", "root", "TZ",
                "share/doc"]
 RUSSIAN = ["kelm.ru.txt", "kelm-check.ru.txt", "kelm-lsp.ru.txt", "README.ru.md",
-           "README.txt"]
+           "manual.ru.md", "README.txt"]
 
 
 def faults_of(path, name):

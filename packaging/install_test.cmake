@@ -46,8 +46,11 @@ foreach(page kelm.1 kelm-check.1 kelm-lsp.1 ru/kelm.1 ru/kelm-check.1 ru/kelm-ls
 endforeach()
 expect_man_finds_pages(${prefix}/${MANDIR} ${WORK_DIR})
 foreach(document README.md README.ru.md CHANGELOG.md)
-  expect_same_file(${SOURCE_DIR}/${document} ${prefix}/${DOCDIR}/${document} "the manual")
+  expect_same_file(${SOURCE_DIR}/${document} ${prefix}/${DOCDIR}/${document} "the README")
 endforeach()
+expect_same_file(${SOURCE_DIR}/doc/manual.md ${prefix}/${DOCDIR}/manual.md "the manual")
+expect_same_file(${SOURCE_DIR}/doc/ru/manual.md ${prefix}/${DOCDIR}/manual.ru.md
+                 "the Russian manual")
 expect_same_file(${SOURCE_DIR}/packaging/debian/copyright ${prefix}/${DOCDIR}/copyright
                  "the copyright file")
 foreach(file IN LISTS EDITOR_FILES)

@@ -30,6 +30,7 @@ foreach(path
     ./usr/share/man/ru/man1/kelm.1.gz ./usr/share/man/ru/man1/kelm-check.1.gz
     ./usr/share/man/ru/man1/kelm-lsp.1.gz
     ./usr/share/doc/kelm/README.md ./usr/share/doc/kelm/README.ru.md
+    ./usr/share/doc/kelm/manual.md ./usr/share/doc/kelm/manual.ru.md
     ./usr/share/doc/kelm/copyright
     ./usr/share/doc/kelm/changelog.gz ./usr/share/doc/kelm/examples/first.asm
     ./usr/share/vim/vimfiles/syntax/kelm.vim ./usr/share/vim/vimfiles/ftdetect/kelm.vim

@@ -1,8 +1,8 @@
 # The Windows package, included by CMakeLists.txt here in a build for Windows: one folder
 # with kelm.exe, kelm-check.exe and kelm-lsp.exe, README.txt (where to start, in English
-# and Russian), the manual pages as text, English and Russian, both manuals, LICENSE.txt and
-# the examples, every text with Windows' line ends (CR LF) and the texts in UTF-8 with a byte
-# order mark, as Notepad reads them:
+# and Russian), the manual pages as text, English and Russian, both READMEs and both
+# manuals, LICENSE.txt and the examples, every text with Windows' line ends (CR LF) and the
+# texts in UTF-8 with a byte order mark, as Notepad reads them:
 #   cd build-windows && cpack -G ZIP         kelm-2.0-win64.zip
 install(TARGETS kelm kelm-check kelm-lsp RUNTIME DESTINATION .)
 
@@ -23,6 +23,8 @@ kelm_windows_text(${CMAKE_CURRENT_SOURCE_DIR}/windows/README.txt README.txt ON)
 kelm_windows_text(${PROJECT_SOURCE_DIR}/LICENSE LICENSE.txt ON)
 kelm_windows_text(${PROJECT_SOURCE_DIR}/README.md README.md ON)
 kelm_windows_text(${PROJECT_SOURCE_DIR}/README.ru.md README.ru.md ON)
+kelm_windows_text(${PROJECT_SOURCE_DIR}/doc/manual.md manual.md ON)
+kelm_windows_text(${PROJECT_SOURCE_DIR}/doc/ru/manual.md manual.ru.md ON)
 file(GLOB examples CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/examples
      ${PROJECT_SOURCE_DIR}/examples/*.asm)
 set(example_texts)

@@ -1,7 +1,7 @@
 # Builds the Windows zip from the build tree, checks that it holds kelm.exe, kelm-check.exe,
 # kelm-lsp.exe, README.txt, the licence, the manual pages in English and Russian, both
-# manuals and the examples in one folder, has CHECK_TEXTS check that every text reads well
-# on Windows (with PYTHON; without it that check says it is skipped), and runs its kelm.exe
+# READMEs, both manuals and the examples in one folder, has CHECK_TEXTS check that every
+# text reads well on Windows (with PYTHON; without it that check says it is skipped), and runs its kelm.exe
 # (through the emulator, when one is given) on its examples first.asm and errors.asm, whose
 # CR LF line ends must give the image and the report of the examples' own cases.
 #   cmake -D BUILD_DIR=... -D WORK_DIR=... -D CPACK=... -D PACKAGE=kelm-2.0-win64
@@ -24,8 +24,8 @@ if(NOT status EQUAL 0)
 endif()
 set(folder ${WORK_DIR}/unzipped/${PACKAGE})
 foreach(file kelm.exe kelm-check.exe kelm-lsp.exe README.txt LICENSE.txt README.md
-             README.ru.md kelm.txt kelm-check.txt kelm-lsp.txt kelm.ru.txt kelm-check.ru.txt
-             kelm-lsp.ru.txt
+             README.ru.md manual.md manual.ru.md kelm.txt kelm-check.txt kelm-lsp.txt
+             kelm.ru.txt kelm-check.ru.txt kelm-lsp.ru.txt
              examples/first.asm examples/errors.asm examples/loop.asm examples/subroutine.asm)
   if(NOT EXISTS ${folder}/${file})
     message(FATAL_ERROR "the zip lacks ${PACKAGE}/${file}")

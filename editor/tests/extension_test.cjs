@@ -60,14 +60,24 @@ const vscode = {
   } },
   workspace: {
     textDocuments,
-    getConfiguration() { return { get: (key, fallback) => fallback === undefined ? undefined : fallback }; },
+    // The user's settings by section and key, `files.encoding` for the language kelm apart.
+    settings: {},
+    getConfiguration(section, scope) {
+      return { get: (key, fallback) => {
+        const name = `${section}.${key}`;
+        const forKelm = scope && scope.languageId === 'kelm'
+          ? vscode.workspace.settings[`[kelm] ${name}`] : undefined;
+        const given = forKelm === undefined ? vscode.workspace.settings[name] : forKelm;
+        return given === undefined ? fallback : given;
+      } };
+    },
     onDidOpenTextDocument(listener) { openListener = listener; return { dispose() {} }; },
   },
   window: { showWarningMessage(text) { events.push(['warning', text]); } },
 };
 class LanguageClient {
   constructor(id, name, server, options) {
-    events.push(['client', id, server, options.documentSelector]);
+    events.push(['client', id, server, options.documentSelector, options.initializationOptions]);
   }
   start() { events.push(['start']); return Promise.resolve(); }
   stop() { events.push(['stop']); return Promise.resolve(); }
@@ -106,12 +116,34 @@ check('activation', () => {
   openListener({ languageId: 'kelm' });
   openListener({ languageId: 'kelm' });
   assert.deepStrictEqual(events.slice(1).map((e) => e[0]), ['client', 'start'], 'one server');
-  const [, id, server, selector] = events[1];
+  const [, id, server, selector, initialization] = events[1];
   assert.strictEqual(id, 'kelm');
   assert.deepStrictEqual(server, { command: 'kelm-lsp', args: [] });
   assert.ok(selector.some((s) => s.language === 'kelm' && s.scheme === 'file'));
+  assert.deepStrictEqual(initialization, { encoding: 'utf8' }, 'VS Code saves UTF-8 unless set');
   extension.deactivate();
   assert.strictEqual(events[events.length - 1][0], 'stop');
+});
+
+// The server is told the encoding VS Code saves kelm sources in: the language's own setting
+// first.
+check('the encoding of the saved files', () => {
+  for (const [settings, expected] of [
+    [{ 'files.encoding': 'cp866' }, 'cp866'],
+    [{ 'files.encoding': 'utf8', '[kelm] files.encoding': 'cp866' }, 'cp866'],
+    [{ 'files.encoding': 'cp866', '[kelm] files.encoding': 'utf8' }, 'utf8'],
+  ]) {
+    const file = path.join(dir, 'extension.js');
+    delete require.cache[require.resolve(file)];
+    events.length = 0;
+    vscode.workspace.settings = settings;
+    const extension = require(file);
+    extension.activate({ subscriptions: [] });
+    openListener({ languageId: 'kelm' });
+    assert.deepStrictEqual(events[1][4], { encoding: expected }, JSON.stringify(settings));
+    extension.deactivate();
+  }
+  vscode.workspace.settings = {};
 });
 
 // A copy of the extension's folder without its node_modules: the build task stays, and the

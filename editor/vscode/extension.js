@@ -31,6 +31,12 @@ function languageClientClass() {
   }
 }
 
+// The encoding VS Code saves kelm sources in (its setting files.encoding, for the language
+// kelm), which is what kelm reads: kelm-lsp assembles the same bytes.
+function savedEncoding() {
+  return vscode.workspace.getConfiguration('files', { languageId: 'kelm' }).get('encoding', 'utf8');
+}
+
 // The language client of kelm-lsp, on its standard input and output.
 function serverClient(LanguageClient) {
   const settings = vscode.workspace.getConfiguration('kelm');
@@ -38,6 +44,7 @@ function serverClient(LanguageClient) {
   return new LanguageClient('kelm', 'kelm-lsp', { command, args: [] }, {
     documentSelector: [{ scheme: 'file', language: 'kelm' },
                        { scheme: 'untitled', language: 'kelm' }],
+    initializationOptions: { encoding: savedEncoding() },
   });
 }
 

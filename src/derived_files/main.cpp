@@ -1,8 +1,8 @@
 // Makes every file derived from kelm's instruction table and texts, so that no manual or
 // editor promises a statement the assembler does not know, or misses one it knows:
-// the instruction reference of README.md and README.ru.md (between their marker lines) and the
-// editor files under editor/ (see editor_files.h). The page takes the same statement list from the
-// library (instruction_views.h).
+// the instruction reference of the manuals, doc/manual.md and doc/ru/manual.md (between their
+// marker lines), and the editor files under editor/ (see editor_files.h). The page takes the
+// same statement list from the library (instruction_views.h).
 //
 //   kelm_derived_files --check SOURCE_DIR    fail when a derived file differs from what it
 //                                            would be, naming the first line that differs
@@ -36,10 +36,11 @@ struct DerivedFile {
 };
 
 std::vector<DerivedFile> derivedFiles() {
-  std::vector<DerivedFile> files{{"README.md", kelm::readmeTable(kelm::ManualLanguage::english),
-                                  kelm::kReadmeTableBegin, kelm::kReadmeTableEnd},
-                                 {"README.ru.md", kelm::readmeTable(kelm::ManualLanguage::russian),
-                                  kelm::kReadmeTableBegin, kelm::kReadmeTableEnd}};
+  std::vector<DerivedFile> files{
+      {"doc/manual.md", kelm::readmeTable(kelm::ManualLanguage::english), kelm::kReadmeTableBegin,
+       kelm::kReadmeTableEnd},
+      {"doc/ru/manual.md", kelm::readmeTable(kelm::ManualLanguage::russian),
+       kelm::kReadmeTableBegin, kelm::kReadmeTableEnd}};
   for (auto& [name, text] : kelm::editorFiles()) {
     files.push_back({"editor/" + name, std::move(text), {}, {}});
   }

@@ -5,12 +5,13 @@
 
 namespace kelm {
 
-// README.md and README.ru.md hold the instruction reference between these two lines.
+// The manuals, doc/manual.md and doc/ru/manual.md, hold the instruction reference between these
+// two lines.
 inline constexpr std::string_view kReadmeTableBegin =
     "<!-- instruction-table begin: generated from src/translate/instruction_tables.h -->\n";
 inline constexpr std::string_view kReadmeTableEnd = "<!-- instruction-table end -->\n";
 
-// The languages of the two manuals: README.md in English, README.ru.md in Russian.
+// The languages of the two manuals: doc/manual.md in English, doc/ru/manual.md in Russian.
 enum class ManualLanguage { english, russian };
 
 // The instruction set as the Markdown reference that the manual of `language` carries, its

@@ -49,8 +49,9 @@ const std::string& uriOf(const Json& params) {
 
 }  // namespace
 
-Server::OpenDocument::OpenDocument(std::string text, std::int64_t version, Language language)
-    : document(std::move(text), version), analysis(analyse(document.text(), language)) {
+Server::OpenDocument::OpenDocument(std::string text, std::int64_t version, Language language,
+                                   SourceEncoding encoding)
+    : document(std::move(text), version), analysis(analyse(document.text(), language, encoding)) {
   complete(analysis, language);
 }
 
@@ -207,6 +208,15 @@ Json Server::initialize(const Json& params) {
   if (params.is_object() && locale != params.end() && locale->is_string()) {
     language_ = languageOf(locale->get_ref<const std::string&>());
   }
+  // The encoding the client saves the files in, which kelm reads: UTF-8 unless it says
+  // "cp866" (as "encoding" of its initialization options).
+  const auto options = params.is_object() ? params.find("initializationOptions") : params.end();
+  if (options != params.end() && options->is_object()) {
+    const auto encoding = options->find("encoding");
+    if (encoding != options->end() && encoding->is_string()) {
+      encoding_ = sourceEncodingNamed(encoding->get_ref<const std::string&>());
+    }
+  }
   state_ = State::running;
   return {{"capabilities",
            {{"positionEncoding", "utf-16"},
@@ -252,8 +262,9 @@ void Server::notification(const std::string& method, const Json& params) {
 void Server::open(const Json& params) {
   const Json& item = params.at("textDocument");
   const std::string& uri = item.at("uri").get_ref<const std::string&>();
-  auto document = std::make_unique<OpenDocument>(item.at("text").get<std::string>(),
-                                                 item.value("version", std::int64_t{0}), language_);
+  auto document =
+      std::make_unique<OpenDocument>(item.at("text").get<std::string>(),
+                                     item.value("version", std::int64_t{0}), language_, encoding_);
   auto& stored = documents_[uri];
   stored = std::move(document);
   publish(uri, *stored);
@@ -265,7 +276,7 @@ void Server::change(const Json& params) {
   const std::optional<LineShift> shift = open.document.apply(params.at("contentChanges"), version);
   // kelm's errors first, with the warnings of the lines the change left alone; then the
   // details and the check's diagnostics, which take longer than the assembly.
-  open.analysis = analyse(open.document.text(), language_);
+  open.analysis = analyse(open.document.text(), language_, encoding_);
   publish(uriOf(params), open, shift ? carriedWarnings(open.published, *shift) : Json::array());
   complete(open.analysis, language_);
   publish(uriOf(params), open);

@@ -38,7 +38,8 @@ class Server {
   enum class State { starting, running, shuttingDown, exited };
 
   struct OpenDocument {
-    OpenDocument(std::string text, std::int64_t version, Language language);
+    OpenDocument(std::string text, std::int64_t version, Language language,
+                 SourceEncoding encoding);
     Document document;
     Analysis analysis;
     Json published = Json::array();  // the diagnostics published last
@@ -63,6 +64,7 @@ class Server {
   State state_ = State::starting;
   int exitStatus_ = 1;
   Language language_ = Language::english;
+  SourceEncoding encoding_ = SourceEncoding::utf8;  // of the files, as the client says
   std::map<std::string, std::unique_ptr<OpenDocument>, std::less<>> documents_;
 };
 

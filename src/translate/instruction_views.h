@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-// The instruction table as the files made from it see it: the README's table, the editor
+// The instruction table as the files made from it see it: the manuals' table, the editor
 // files and the page's statement list.
 namespace kelm {
 

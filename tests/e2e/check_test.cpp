@@ -1,5 +1,5 @@
 // Runs the real kelm-check on the bundled examples: it must leave kelm's own outputs, tell
-// of the errors in the form the README gives, and its lines must be read by the README's
+// of the errors in the form the manual gives, and its lines must be read by the manual's
 // problem-matcher expression.
 
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ using test::contentsOf;
 const fs::path kCheck = KELM_CHECK_EXECUTABLE;
 const fs::path kExamples = KELM_EXAMPLES;
 const fs::path kCases = KELM_E2E_CASES;
-const fs::path kReadme = KELM_README;
+const fs::path kManual = KELM_MANUAL;
 const fs::path kExtension = KELM_VSCODE_EXTENSION;
 
 std::string asString(const char8_t* utf8) {
@@ -40,15 +40,15 @@ std::string asString(const char8_t* utf8) {
 // otherwise.
 const bool kEnglishLocale = ::setenv("LC_ALL", "C.UTF-8", 1) == 0;
 
-// The README's problem-matcher expression: its one indented line that begins with "^".
-std::string readmeProblemMatcher() {
-  const std::string readme = contentsOf(kReadme);
-  const std::size_t at = readme.find("\n    ^");
+// The manual's problem-matcher expression: its one indented line that begins with "^".
+std::string manualProblemMatcher() {
+  const std::string manualText = contentsOf(kManual);
+  const std::size_t at = manualText.find("\n    ^");
   if (at == std::string::npos) {
     return {};
   }
   const std::size_t begin = at + 5;
-  return readme.substr(begin, readme.find('\n', begin) - begin);
+  return manualText.substr(begin, manualText.find('\n', begin) - begin);
 }
 
 TEST(CheckE2eTest, ErrorsOfTheExampleBesideKelmsOwnOutputs) {
@@ -74,9 +74,9 @@ TEST(CheckE2eTest, ErrorsOfTheExampleBesideKelmsOwnOutputs) {
   EXPECT_EQ(contentsOf(work.path() / "errors.err"), contentsOf(expected / "errors.err"));
 }
 
-TEST(CheckE2eTest, ReadmesProblemMatcherReadsTheErrorLines) {
-  const std::string expression = readmeProblemMatcher();
-  ASSERT_FALSE(expression.empty()) << kReadme << " gives no problem-matcher expression";
+TEST(CheckE2eTest, ManualsProblemMatcherReadsTheErrorLines) {
+  const std::string expression = manualProblemMatcher();
+  ASSERT_FALSE(expression.empty()) << kManual << " gives no problem-matcher expression";
   const std::regex matcher(expression);
 
   const test::TempDirectory work;
@@ -123,24 +123,24 @@ TEST(CheckE2eTest, ReadmesProblemMatcherReadsTheErrorLines) {
                            "          \"line\": 2,\n          \"column\": 3,\n"
                            "          \"severity\": 4,\n          \"message\": 5\n"),
             std::string::npos)
-      << "the problem matcher of " << kExtension << " differs from the README's";
+      << "the problem matcher of " << kExtension << " differs from the manual's";
 }
 
-// The README and the manual page show the example's check as kelm-check prints it.
-TEST(CheckE2eTest, ReadmeAndManualShowTheRealOutput) {
+// The manual and the manual page show the example's check as kelm-check prints it.
+TEST(CheckE2eTest, ManualAndManualPageShowTheRealOutput) {
   const test::TempDirectory work;
   fs::copy_file(kExamples / "errors.asm", work.path() / "errors.asm");
   const ProcessResult result = runProcess(kCheck, {"errors.asm"}, work.path(), {});
   ASSERT_FALSE(result.stdoutBytes.empty());
-  EXPECT_NE(contentsOf(kReadme).find("```\n" + result.stdoutBytes + "```\n"), std::string::npos)
-      << kReadme;
+  EXPECT_NE(contentsOf(kManual).find("```\n" + result.stdoutBytes + "```\n"), std::string::npos)
+      << kManual;
   EXPECT_NE(contentsOf(KELM_CHECK_MANUAL)
                 .find("$ kelm\\-check errors.asm\n" + result.stdoutBytes + ".fi\n"),
             std::string::npos)
       << KELM_CHECK_MANUAL;
 }
 
-// Every warning is named in --help, in the README's table and in the manual page, and no
+// Every warning is named in --help, in the manual's table and in the manual page, and no
 // other name is.
 TEST(CheckE2eTest, EveryWarningIsDocumented) {
   const std::vector<std::string> names{
@@ -150,11 +150,11 @@ TEST(CheckE2eTest, EveryWarningIsDocumented) {
       "ctrl-z",          "label-blank",   "data-colon",         "code-in-data"};
   const test::TempDirectory work;
   const std::string help = runProcess(kCheck, {"--help"}, work.path(), {}).stdoutBytes;
-  const std::string readme = contentsOf(kReadme);
+  const std::string manualText = contentsOf(kManual);
   const std::string manual = contentsOf(KELM_CHECK_MANUAL);
   std::string helpList;
   for (const std::string& name : names) {
-    EXPECT_NE(readme.find("| `-W" + name + "` |"), std::string::npos) << name;
+    EXPECT_NE(manualText.find("| `-W" + name + "` |"), std::string::npos) << name;
     std::string escaped;
     for (const char c : name) {
       escaped += c == '-' ? std::string("\\-") : std::string(1, c);
@@ -174,17 +174,17 @@ TEST(CheckE2eTest, EveryWarningIsDocumented) {
   EXPECT_EQ(runProcess(kCheck, {"-Wno-frob", "--version"}, work.path(), {}).status, 2);
 }
 
-// The README's Makefile rebuilds after a failed check: the failed target is removed.
-TEST(CheckE2eTest, ReadmesMakefileChecksAgainAfterAFailure) {
+// The manual's Makefile rebuilds after a failed check: the failed target is removed.
+TEST(CheckE2eTest, ManualsMakefileChecksAgainAfterAFailure) {
   if (std::system("command -v make > /dev/null 2>&1") != 0) {
     GTEST_SKIP() << "make is not installed";
   }
-  const std::string readme = contentsOf(kReadme);
-  const std::size_t begin = readme.find("```make\n");
-  ASSERT_NE(begin, std::string::npos) << kReadme << " gives no Makefile";
-  const std::size_t end = readme.find("```", begin + 8);
+  const std::string manualText = contentsOf(kManual);
+  const std::size_t begin = manualText.find("```make\n");
+  ASSERT_NE(begin, std::string::npos) << kManual << " gives no Makefile";
+  const std::size_t end = manualText.find("```", begin + 8);
   const test::TempDirectory work;
-  std::ofstream(work.path() / "Makefile") << readme.substr(begin + 8, end - begin - 8);
+  std::ofstream(work.path() / "Makefile") << manualText.substr(begin + 8, end - begin - 8);
   std::ofstream(work.path() / "run.sh")
       << "PATH='" << kCheck.parent_path().string() << "':$PATH\n"
       << "printf '!codeseg\\nfrob\\n' > prog.asm\n"

@@ -1,7 +1,7 @@
 ;;; emacs_test.el --- Emacs's eglot attached to kelm-lsp, set up as the manual says  -*- lexical-binding: t -*-
 
 ;; Run in batch mode, with kelm-lsp on PATH:
-;;   KELM_MANUAL=README.md KELM_SOURCE=labels.asm emacs --batch -l emacs_test.el
+;;   KELM_MANUAL=doc/manual.md KELM_SOURCE=labels.asm emacs --batch -l emacs_test.el
 ;; The manual's Emacs lines are read from its `elisp' block and evaluated as they stand; the
 ;; source (a label defined twice, a jump to it and one to a label defined nowhere) is opened
 ;; from a copy. Ends Emacs with status 0 when every check holds, 1 with the failures.
@@ -52,11 +52,32 @@
           (kelm-test-check (kelm-test-wait #'eglot-current-server 20) "eglot did not connect")
           (let ((server (eglot-current-server)))
             (when server
+              ;; The manual's lines tell the server the coding system the file is saved in.
+              (kelm-test-check (equal (eglot-initialization-options server) '(:encoding "utf-8"))
+                               (format "initialization options %S"
+                                       (eglot-initialization-options server)))
               (kelm-test-diagnostics)
               (kelm-test-hover-and-definition)
               (kelm-test-rename)
-              (kelm-test-shutdown server))))
+              (kelm-test-shutdown server)))
+          (kelm-test-code-page-866 directory))
       (delete-directory directory t))))
+
+(defun kelm-test-code-page-866 (directory)
+  "A file read in code page 866 starts its server with the encoding \"cp866\"."
+  (let ((source (expand-file-name "cp866/prog.asm" directory)))
+    (make-directory (file-name-directory source))
+    (let ((coding-system-for-write 'no-conversion))
+      (write-region "!codeseg\n; \x8a\xae\xac\n ret\n" nil source))
+    (let ((coding-system-for-read 'cp866))
+      (find-file source))
+    (run-hooks 'post-command-hook)
+    (let ((server (and (kelm-test-wait #'eglot-current-server 20) (eglot-current-server))))
+      (kelm-test-check server "no server for the code page 866 file")
+      (when server
+        (kelm-test-check (equal (eglot-initialization-options server) '(:encoding "cp866"))
+                         (format "code page 866: %S" (eglot-initialization-options server)))
+        (eglot-shutdown server)))))
 
 (defun kelm-test-diagnostics ()
   (kelm-test-check (kelm-test-wait (lambda () (>= (length (flymake-diagnostics)) 2)) 20)

@@ -3,7 +3,7 @@
 -- Vim files (the filetype) on the runtime path. The diagnostics are read back through
 -- Neovim's API, and the keys the manual maps are pressed: K shows the hover, gd goes to the
 -- definition that the jumps use. Run headless:
---   PATH=build:$PATH KELM_MANUAL=README.md KELM_VIM_FILES=editor/vim KELM_SOURCE=labels.asm \
+--   PATH=build:$PATH KELM_MANUAL=doc/manual.md KELM_VIM_FILES=editor/vim KELM_SOURCE=labels.asm \
 --     nvim --headless -u NONE -i NONE -n -c "luafile neovim_test.lua"
 -- Ends Neovim with status 0 when every check holds, 1 with the failures on standard error.
 local failures = {}
@@ -91,6 +91,22 @@ local ok, problem = pcall(function()
   local moved = vim.wait(20000, function() return vim.api.nvim_win_get_cursor(0)[1] ~= 4 end, 50)
   check(moved and vim.api.nvim_win_get_cursor(0)[1] == 3,
         'gd went to line ' .. vim.api.nvim_win_get_cursor(0)[1])
+
+  -- The server is told the encoding each buffer is saved in: a file read as code page 866
+  -- starts its client with "cp866", the UTF-8 one with Neovim's default ('', UTF-8).
+  local function encodingTold(buffer)
+    for _, client in pairs(vim.lsp.buf_get_clients(buffer)) do
+      return client.config.init_options.encoding
+    end
+  end
+  check(encodingTold(buffer) == 'utf-8' or encodingTold(buffer) == '',
+        'the UTF-8 buffer told ' .. tostring(encodingTold(buffer)))
+  local cp866 = directory .. '/cp866.asm'
+  vim.fn.writefile({ '!codeseg', '; \x8a\xae\xac\xac\xa5\xad\xe2\xa0\xe0\xa8\xa9', 'ret' }, cp866, 'b')
+  vim.cmd('edit ++enc=cp866 ' .. vim.fn.fnameescape(cp866))
+  local other = vim.api.nvim_get_current_buf()
+  vim.wait(20000, function() return encodingTold(other) ~= nil end, 50)
+  check(encodingTold(other) == 'cp866', 'the code page 866 buffer told ' .. tostring(encodingTold(other)))
 
   for _, client in pairs(vim.lsp.get_active_clients()) do
     client.stop()

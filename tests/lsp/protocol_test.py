@@ -5,12 +5,18 @@ should never send.
     protocol_test.py [WINE] KELM_LSP      (WINE: the loader that runs kelm-lsp.exe)
 """
 
+import json
+import os
+import subprocess
 import sys
+import tempfile
 import unittest
 
 from lsp_client import Client
 
 COMMAND = sys.argv[1:]
+# kelm-check, to compare with on the saved bytes (run as kelm-lsp is, under wine for a .exe).
+CHECK = COMMAND[:-1] + [os.environ["KELM_CHECK"]] if os.environ.get("KELM_CHECK") else None
 URI = "file:///tmp/prog.asm"
 
 # Line numbers from 0, as the protocol counts them. The code: start at 0 (45 03), next at 2
@@ -40,10 +46,12 @@ def span(line, start, end):
 class Connection:
     """A client that has initialised the server."""
 
-    def __init__(self):
+    def __init__(self, encoding=None):
         self.client = Client(COMMAND)
-        response = self.client.request("initialize", {"processId": None, "rootUri": None,
-                                                      "capabilities": {}})
+        params = {"processId": None, "rootUri": None, "capabilities": {}}
+        if encoding is not None:
+            params["initializationOptions"] = {"encoding": encoding}
+        response = self.client.request("initialize", params)
         self.capabilities = response["result"]["capabilities"]
         self.client.notify("initialized", {})
 
@@ -225,11 +233,23 @@ class RequestTest(unittest.TestCase):
         self.assertEqual(prepared["result"], {"range": span(6, 12, 16), "placeholder": "next"})
 
     def test_rename_refuses_names_kelm_would_read_otherwise(self):
-        for name in ["two words", "a;b", "a:b", "", "START", "ü"]:
+        for name in ["two words", "a;b", "a:b", "", "START"]:
             with self.subTest(name=name):
                 result = self.connection.ask("textDocument/rename", position=position(6, 13),
                                           newName=name)
                 self.assertEqual(result["error"]["code"], -32803)
+
+    def test_rename_to_a_character_code_page_866_lacks(self):
+        # Refused for a file saved in code page 866, which cannot hold it; a UTF-8 file holds
+        # the name's bytes.
+        for encoding, refused in [("cp866", True), ("utf-8", False)]:
+            with self.subTest(encoding=encoding):
+                connection = Connection(encoding)
+                connection.open(PROGRAM)
+                result = connection.ask("textDocument/rename", position=position(6, 13),
+                                        newName="ü")
+                self.assertEqual("error" in result, refused, result)
+                self.assertEqual(connection.finish(), 0)
 
     def test_completion_after_a_jump_gives_code_labels(self):
         result = self.connection.ask("textDocument/completion", position=position(6, 13))
@@ -426,7 +446,7 @@ class CarriedWarningTest(unittest.TestCase):
 
 class TextTest(unittest.TestCase):
     def test_characters_code_page_866_lacks_are_reported_at_their_place(self):
-        connection = Connection()
+        connection = Connection("cp866")
         # "é" is one UTF-16 unit, the emoji two.
         published = connection.open("!dataseg\nx 1 ; café 😀 ok\nя 2\n")
         self.assertEqual([(d["range"], d["severity"]) for d in published["diagnostics"]],
@@ -435,7 +455,7 @@ class TextTest(unittest.TestCase):
         self.assertEqual(connection.finish(), 0)
 
     def test_an_error_of_an_empty_item_holds_characters(self):
-        connection = Connection()
+        connection = Connection("cp866")
         # U+00A0 is code page 866's byte FF, which kelm takes for the end-of-file mark: the
         # empty item behind the blank overflows the segment. kelm's error holds the line's
         # text, U+00A0 included, as every error that no hint places.
@@ -470,6 +490,64 @@ class TextTest(unittest.TestCase):
                          # 65,535 data bytes fit: line 21846 (d21845) is the first overflow
                          [(n, "E5") for n in range(21846, 100001)] + [(160002, "E0")])
         self.assertEqual(connection.finish(), 0)
+
+
+class EncodingTest(unittest.TestCase):
+    """The server assembles what kelm reads of the saved file: the editor's UTF-8 as it is,
+    or (with the initialization option "encoding": "cp866") its code page 866."""
+
+    # (name, text): each is saved in both encodings and checked by kelm-check.
+    SOURCES = [
+        # kelm reads U+00A0's bytes: C2 A0 in UTF-8, FF in code page 866, never a blank.
+        ("no_break_space", "!codeseg\nmov\u00a0ax,ia\nret\n"),
+        ("russian_comments", "!codeseg\nnop ; счётчик\nret ; конец\n"),
+        ("russian_label", "!codeseg\nметка: nop\n jmp метка\n jmp Метка\n"),
+        # A typographic dash and quotes, which code page 866 lacks, in a comment.
+        ("lacking_characters", "!codeseg\nnop ; \u201cмой\u201d \u2014 цикл\n jmp x\n"),
+    ]
+
+    def published(self, encoding, text):
+        connection = Connection(encoding)
+        diagnostics = connection.open(text)["diagnostics"]
+        self.assertEqual(connection.finish(), 0)
+        return diagnostics
+
+    def checked(self, data):
+        """kelm-check's diagnostics of a file of these bytes: (line from 0, code)."""
+        with tempfile.TemporaryDirectory() as folder:
+            with open(os.path.join(folder, "prog.asm"), "wb") as file:
+                file.write(data)
+            run = subprocess.run(CHECK + ["--format=json", "prog.asm"], cwd=folder,
+                                 capture_output=True, check=False)
+            [result] = json.loads(run.stdout)
+        return sorted((d["line"] - 1, d["code"]) for d in result["diagnostics"])
+
+    def test_the_diagnostics_are_kelms_on_the_saved_bytes(self):
+        if CHECK is None:
+            self.skipTest("KELM_CHECK names no kelm-check")
+        for name, text in self.SOURCES:
+            for encoding, saved in [("utf-8", text.encode("utf-8")),
+                                    ("cp866", text.encode("cp866", errors="replace"))]:
+                with self.subTest(source=name, encoding=encoding):
+                    published = self.published(encoding, text)
+                    found = sorted((d["range"]["start"]["line"], d["code"])
+                                   for d in published if d["code"] != "cp866")
+                    self.assertEqual(found, self.checked(saved))
+
+    def test_what_each_encoding_reads(self):
+        # In UTF-8 the no-break space is two bytes of a statement kelm lacks; in code page 866
+        # it is the byte FF, behind which kelm reads nothing of the line.
+        utf8 = self.published("utf-8", "!codeseg\nmov\u00a0ax,ia\nret\n")
+        self.assertEqual([(d["range"], d["code"]) for d in utf8], [(span(1, 0, 9), "E0")])
+        # The lacking characters are only warned of where the file cannot hold them.
+        text = "!codeseg\nnop ; \u201cмой\u201d \u2014 цикл\n"
+        self.assertEqual(self.published("utf-8", text), [])
+        self.assertEqual([(d["range"], d["code"]) for d in self.published("cp866", text)],
+                         [(span(1, 6, 7), "cp866"), (span(1, 10, 11), "cp866"),
+                          (span(1, 12, 13), "cp866")])
+        # No option and an unknown name are UTF-8.
+        self.assertEqual([d["code"] for d in self.published(None, text)], [])
+        self.assertEqual([d["code"] for d in self.published("latin-1", text)], [])
 
 
 class BrokenInputTest(unittest.TestCase):

@@ -20,7 +20,8 @@ export const documentUri = "file:///playground/source.asm";
 
 // A transport for the client: `post` carries a message's content to the server; `deliver`
 // hands the content of one of the server's messages to the client. The initialize request
-// gets the interface's language, `locale()`, which the server's texts follow.
+// gets the interface's language, `locale()`, which the server's texts follow, and the
+// encoding of the text kelm runs on: the page runs kelm on what is typed in code page 866.
 export function messageTransport(post, locale) {
   const handlers = new Set();
   return {
@@ -29,6 +30,7 @@ export function messageTransport(post, locale) {
         if (/^\{[^{]*"method":"initialize"/.test(content)) {
           const message = JSON.parse(content);
           message.params.locale = locale();
+          message.params.initializationOptions = { encoding: "cp866" };
           content = JSON.stringify(message);
         }
         post(content);

@@ -71,6 +71,10 @@ const english = {
   embedLabel: "HTML that embeds this program",
   embedTitle: (name) => `kelm: ${name}`,
   badLink: "The program of this link cannot be read: the link is cut or damaged.",
+  linkTooLarge: (most) =>
+    `The program of this link is not opened: it is longer than ${most.toLocaleString("en")} characters, the most a link may hold.`,
+  tooLargeToShare: (most) =>
+    `This program is longer than ${most.toLocaleString("en")} characters, the most a link may hold: it cannot be shared by a link.`,
   sharedNotice: (name) =>
     `You are looking at a shared program, ${name}. It is not kept in this browser: your own program is.`,
   keepShared: "Keep this one",
@@ -168,6 +172,10 @@ const russian = {
   embedLabel: "HTML, который встраивает эту программу",
   embedTitle: (name) => `kelm: ${name}`,
   badLink: "Программу из этой ссылки прочитать нельзя: ссылка обрезана или повреждена.",
+  linkTooLarge: (most) =>
+    `Программа из этой ссылки не открыта: в ней больше ${most.toLocaleString("ru")} символов, а ссылка может содержать не больше.`,
+  tooLargeToShare: (most) =>
+    `В этой программе больше ${most.toLocaleString("ru")} символов, а ссылка может содержать не больше: поделиться ею ссылкой нельзя.`,
   sharedNotice: (name) =>
     `Это программа из ссылки, ${name}. Она не сохранена в этом браузере: там сохранена ваша программа.`,
   keepShared: "Сохранить эту",

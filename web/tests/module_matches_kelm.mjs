@@ -35,7 +35,8 @@ const servers = Object.fromEntries(
       }
     });
     const send = (message) => server.receive(JSON.stringify({ jsonrpc: "2.0", ...message }));
-    send({ id: 1, method: "initialize", params: { capabilities: {}, locale: language } });
+    // As the page starts it: kelm runs on the text in code page 866.
+    send({ id: 1, method: "initialize", params: { capabilities: {}, locale: language, initializationOptions: { encoding: "cp866" } } });
     send({ method: "initialized", params: {} });
     return [language, { published, send }];
   }),

@@ -6,7 +6,9 @@
 // fresh browser and beside a program kept, the embedded page, the Russian interface, the
 // help, the phone's width, the printed page, the page opened from a file on disk, what the
 // language server gives the editor (hover, completion, go to definition, a quick fix, markup
-// in a label's name kept out of the page), and no request beyond the page's server.
+// in a label's name kept out of the page), the page's Content-Security-Policy (nothing planted
+// in the page runs, nothing of the page's own is blocked), the links of programs over the
+// limit refused, and no request beyond the page's server.
 //
 //   node page_test.mjs --kelm build/kelm --site build/web/site --root .
 //        [--screenshots web/screenshots] [--speed SOURCE]
@@ -43,6 +45,7 @@ if (!executablePath) {
   process.exit(0);
 }
 const { chromium } = require("playwright-core");
+const LZString = require("lz-string");
 
 // --- The page's server ---------------------------------------------------------------------
 
@@ -184,10 +187,28 @@ async function dateLike(page, listing) {
 
 // --- The checks ----------------------------------------------------------------------------
 
+// What the page's Content-Security-Policy blocks, as each page of a browser reports it: the
+// event on the page, and the browser's own message. The pages of the ordinary run report
+// nothing.
+const policyViolations = [];
+async function watchPolicy(context, into = policyViolations) {
+  await context.addInitScript(() =>
+    document.addEventListener("securitypolicyviolation", (event) =>
+      console.error(`policy violation: ${event.violatedDirective} (${event.blockedURI})`),
+    ),
+  );
+  context.on("console", (message) => {
+    if (/policy violation:|Content Security Policy/.test(message.text())) {
+      into.push(message.text());
+    }
+  });
+}
+
 const foreignRequests = [];
 // A fresh browser: its own storage, English unless told otherwise.
-async function freshContext({ width = 1400, height = 850, locale = "en-US" } = {}) {
+async function freshContext({ width = 1400, height = 850, locale = "en-US", violations } = {}) {
   const context = await browser.newContext({ viewport: { width, height }, locale });
+  await watchPolicy(context, violations);
   await context.route("**/*", (route) => {
     if (route.request().url().startsWith(origin + "/")) {
       return route.continue();
@@ -718,6 +739,144 @@ check(
   await broken.textContent("#shared-text"),
 );
 
+// A link holds a program of 2,000,000 characters (a file's bytes) at most; one of more is
+// refused, and the page opens what it would open without the link.
+const mostShared = 2_000_000;
+const refusedText =
+  "The program of this link is not opened: it is longer than 2,000,000 characters, the most a link may hold.";
+const tooLargeToShare =
+  "This program is longer than 2,000,000 characters, the most a link may hold: it cannot be shared by a link.";
+const linkOf = (name, field, packed) => `${origin}/#name=${encodeURIComponent(name)}&${field}=${packed}`;
+// The form of a text of one character, `;`, repeated, written code by code: after the
+// character itself, each code names the dictionary's next entry, the last one and its first
+// character, so that `codes` codes unpack to (codes + 1)(codes + 2) / 2 characters.
+function repeatedCharacterForm(codes) {
+  const bits = [];
+  const put = (value, count) => {
+    for (let bit = 0; bit < count; ++bit) {
+      bits.push((value >> bit) & 1);
+    }
+  };
+  put(0, 2);
+  put(0x3b, 8);
+  let entries = 4;
+  let width = 3;
+  let untilWider = 4;
+  for (let code = 0; code < codes; ++code) {
+    put(entries++, width);
+    if (--untilWider === 0) {
+      untilWider = 2 ** width;
+      ++width;
+    }
+  }
+  put(2, width);
+  const alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+-$";
+  let form = "";
+  for (let at = 0; at < bits.length; at += 6) {
+    const value = bits.slice(at, at + 6).reduce((sum, bit, index) => sum | (bit << (5 - index)), 0);
+    form += alphabet[value];
+  }
+  return form;
+}
+check(
+  "the repeated character's form is lz-string's",
+  LZString.decompressFromEncodedURIComponent(repeatedCharacterForm(100)) === ";".repeat(101 * 51),
+);
+// 33,000 codes: 545 million characters, more than a string of the browser may hold, so that
+// a page that unpacked it whole before looking at its length could not refuse it.
+const bombForm = repeatedCharacterForm(33000);
+const bomb = await openPage(await freshContext(), linkOf("bomb.asm", "code", bombForm));
+check(
+  `a link of ${bombForm.length} characters that would unpack to 545 million is refused`,
+  (await bomb.textContent("#shared-text")) === refusedText &&
+    !(await bomb.isHidden("#shared-notice")) &&
+    (await bomb.isHidden("#keep-shared")),
+  await bomb.textContent("#shared-text"),
+);
+check("the page opens the first example instead", (await bomb.inputValue("#name")) === "first.asm");
+await typeProgram(bomb, "!codeseg\nret\n!endseg\n");
+check(
+  "and works on",
+  (await bomb.textContent("#console")) === "Трансляция завершена успешно.\n" &&
+    (await bomb.textContent("#tab-symbols")) === "Symbols (0)",
+  await bomb.textContent("#console"),
+);
+// Given to the open page, a damaged link and then this one are told of alike.
+const noticeSays = (text) =>
+  bomb
+    .waitForFunction((text) => document.getElementById("shared-text").textContent === text, text, { timeout: 10000 })
+    .then(() => true)
+    .catch(() => false);
+await bomb.evaluate(() => (location.hash = "#name=x.asm&code=%E2%80%94broken"));
+const damagedTold = await noticeSays("The program of this link cannot be read: the link is cut or damaged.");
+await bomb.evaluate((form) => (location.hash = `#name=bomb.asm&code=${form}`), bombForm);
+check(
+  "a link given to the open page is refused alike",
+  damagedTold && (await noticeSays(refusedText)) && (await bomb.inputValue("#name")) === "first.asm",
+  await bomb.textContent("#shared-text"),
+);
+await bomb.context().close();
+
+// At the limit and one past it: a text of comment lines (Cyrillic among them, characters of
+// 16 bits in the form), and a file's bytes.
+const longLine = "; проба: a long program\n";
+const longText = (length) =>
+  longLine.repeat(Math.floor(length / longLine.length)) + ";".repeat(length % longLine.length);
+// As the link holds them: one character per byte.
+const longBytes = (length) => {
+  const line = Buffer.from(cp866(longLine));
+  const lines = Array(Math.floor(length / line.length)).fill(line);
+  return Buffer.concat([...lines, Buffer.alloc(length % line.length, ";")]).toString("latin1");
+};
+// In Russian, the number as Russian writes it.
+const refusedInRussian =
+  "Программа из этой ссылки не открыта: в ней больше 2\u00a0000\u00a0000 символов, а ссылка может содержать не больше.";
+const limitRows = [
+  { title: "a text at the limit", field: "code", text: longText(mostShared), opens: true },
+  { title: "a text one past the limit", field: "code", text: longText(mostShared + 1), refused: refusedText },
+  {
+    title: "a file's bytes one past the limit, in Russian",
+    field: "bytes",
+    text: longBytes(mostShared + 1),
+    locale: "ru-RU",
+    refused: refusedInRussian,
+  },
+];
+for (const row of limitRows) {
+  const address = linkOf("long.asm", row.field, LZString.compressToEncodedURIComponent(row.text));
+  const longPage = await openPage(await freshContext({ locale: row.locale }), address);
+  if (!row.opens) {
+    check(
+      `${row.title}: refused`,
+      (await longPage.textContent("#shared-text")) === row.refused &&
+        (await longPage.inputValue("#name")) === "first.asm",
+      await longPage.textContent("#shared-text"),
+    );
+    await longPage.context().close();
+    continue;
+  }
+  check(`${row.title}: opened`, (await longPage.inputValue("#name")) === "long.asm");
+  // Shared again, whole: the same link.
+  await longPage.click("#share");
+  await longPage.waitForFunction(() => document.getElementById("link-text").textContent !== "");
+  check(`${row.title}: shared again, whole`, (await longPage.inputValue("#link")) === address);
+  // One more character, and Share says why it gives no link.
+  await longPage.click("#editor .cm-content");
+  await longPage.keyboard.press("Control+End");
+  runs = await runsOf(longPage);
+  await longPage.keyboard.type(";");
+  await assembled(longPage, runs);
+  await longPage.click("#share");
+  check(
+    `${row.title}, and one more character: Share gives no link`,
+    (await longPage.textContent("#link-text")) === tooLargeToShare &&
+      (await longPage.isHidden("#link")) &&
+      (await longPage.isHidden("#embed-code")),
+    await longPage.textContent("#link-text"),
+  );
+  await longPage.context().close();
+}
+
 // Embedded: the editor and the listing, the way to the playground, and nothing kept.
 const embedContext = await freshContext({ width: 800, height: 500 });
 const embedded = await openPage(embedContext, origin + "/" + new URL(link).hash.replace("#", "#embed&"));
@@ -975,10 +1134,119 @@ const englishHover = await hoverText(served, 6, "jne");
 check("back in English, the hover is English", englishHover.includes("code address 0002h, bytes C2 00"), JSON.stringify(englishHover));
 await serverContext.close();
 
+// The page's Content-Security-Policy: in a copy of the page with script, a style, a base
+// address and a form planted behind the policy, nothing planted runs or applies, each is
+// reported, and the page works as ever.
+const planted = fs
+  .readFileSync(path.join(site, "index.html"), "utf8")
+  .replace(
+    /(<meta http-equiv="Content-Security-Policy"[^>]*>)/,
+    `$1
+    <base href="http://elsewhere.invalid/" />
+    <script>window.planted = "an inline script";</script>
+    <script src="http://elsewhere.invalid/planted.js"></script>`,
+  )
+  .replace(
+    "<body>",
+    `<body>
+    <img src="data:," onerror="window.planted = 'a handler'" />
+    <a id="planted-link" href="javascript:void (window.planted = 'a javascript: address')">x</a>
+    <form id="planted-form" action="http://elsewhere.invalid/" method="post"><button>x</button></form>
+    <p id="planted-style" style="color: rgb(255, 0, 0)">x</p>`,
+  );
+check("the copy of the page has its plants", planted.includes("planted-style") && planted.includes("planted.js"));
+const plantedViolations = [];
+const plantedContext = await freshContext({ violations: plantedViolations });
+await plantedContext.route(`${origin}/planted.html`, (route) =>
+  route.fulfill({ body: planted, contentType: "text/html; charset=utf-8" }),
+);
+const plantedPage = await openPage(plantedContext, `${origin}/planted.html`);
+// The link followed and the form sent, each once its report is awaited.
+const reported = (directive) =>
+  plantedPage
+    .waitForEvent("console", {
+      predicate: (message) => message.text().startsWith(`policy violation: ${directive} `),
+      timeout: 10000,
+    })
+    .catch(() => null);
+const linkReported = reported("script-src-elem");
+await plantedPage.click("#planted-link");
+await linkReported;
+const formReported = reported("form-action");
+await plantedPage.$eval("#planted-form", (form) => form.requestSubmit());
+await formReported;
+check(
+  "nothing planted in the page runs",
+  (await plantedPage.evaluate(() => window.planted)) === undefined,
+  String(await plantedPage.evaluate(() => window.planted)),
+);
+check(
+  "nor does a planted style apply",
+  (await plantedPage.$eval("#planted-style", (p) => getComputedStyle(p).color)) !== "rgb(255, 0, 0)",
+);
+const plants = [
+  "base-uri (http://elsewhere.invalid/)",
+  "script-src-elem (inline)",
+  "script-src-elem (http://elsewhere.invalid/planted.js)",
+  "script-src-attr (inline)",
+  "style-src-attr (inline)",
+  "form-action (http://elsewhere.invalid/)",
+];
+check(
+  "the policy reports each plant",
+  plants.every((plant) => plantedViolations.includes(`policy violation: ${plant}`)),
+  plantedViolations.filter((text) => text.startsWith("policy violation:")).join(" | "),
+);
+check(
+  "and the page works as ever",
+  (await plantedPage.textContent("#console")) === "Трансляция завершена успешно.\n" &&
+    (await editorLines(plantedPage, "listing"))[2] === "Файл:first.lst",
+  await plantedPage.textContent("#console"),
+);
+await plantedContext.close();
+
+// A link's program with markup in its comments, its names and its statements: shown as text
+// wherever the page shows it (the editor, the listing, the errors with their hints, the
+// labels), never made part of the page.
+const markup = [
+  '; <script>window.planted = "a comment"</script>',
+  "!dataseg",
+  "<img/src=x/onerror=window.planted=1> 1",
+  "!codeseg",
+  "<script>window.planted=2</script>: nop",
+  "jmp <script>window.planted=3</script>",
+  "mov <img/src=x/onerror=window.planted=4>",
+  "!endseg",
+  "",
+].join("\n");
+const markupPage = await openPage(
+  await freshContext(),
+  linkOf("markup.asm", "code", LZString.compressToEncodedURIComponent(markup)),
+);
+for (const tab of ["#tab-errors", "#tab-symbols", "#tab-image", "#tab-help", "#tab-listing"]) {
+  await markupPage.click(tab);
+}
+const markupShown = await markupPage.evaluate(() => ({
+  planted: window.planted,
+  made: document.querySelectorAll("img, iframe, object, embed, script:not([src])").length,
+  errors: document.getElementById("error-list").textContent,
+  labels: document.getElementById("symbol-list").textContent,
+}));
+check(
+  "markup in a link's program is shown, never run",
+  markupShown.planted === undefined &&
+    markupShown.made === 0 &&
+    markupShown.errors.includes("did you mean '<script>window.planted=2</script>'?") &&
+    markupShown.labels.includes("<img/src=x/onerror=window.planted=1>"),
+  JSON.stringify(markupShown).slice(0, 300),
+);
+await markupPage.context().close();
+
 // Opened from a file on disk: a browser gives such a page no worker; kelm runs on the page.
 const copy = fs.mkdtempSync(path.join(os.tmpdir(), "kelm-site-"));
 fs.cpSync(site, copy, { recursive: true });
 const onDisk = await browser.newContext({ viewport: { width: 1200, height: 800 } });
+await watchPolicy(onDisk);
 const diskPage = await onDisk.newPage();
 diskPage.on("pageerror", (error) => check(`no script error on disk (${error.message})`, false));
 await diskPage.goto(`file://${copy}/index.html${new URL(link).hash}`);
@@ -994,7 +1262,7 @@ check("a page opened from a file has the language server too", diskHover.include
 await onDisk.close();
 fs.rmSync(copy, { recursive: true, force: true });
 
-// The README's pictures: a laptop (an example's errors, in English), a tablet (the labels, in
+// The manual's pictures: a laptop (an example's errors, in English), a tablet (the labels, in
 // Russian) and a phone (the listing, in Russian).
 if (named.screenshots) {
   fs.mkdirSync(named.screenshots, { recursive: true });
@@ -1061,6 +1329,11 @@ if (named.speed) {
 }
 
 check("no request beyond the page's own server", foreignRequests.length === 0, foreignRequests.join(" "));
+check(
+  "nothing of the page's own is blocked by its policy",
+  policyViolations.length === 0,
+  policyViolations.slice(0, 5).join(" | "),
+);
 
 await browser.close();
 server.close();

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "assembly/source_lines.h"
+#include "core/utf8_from_cp866.h"
 #include "diagnostics/diagnostic.h"
 #include "diagnostics/diagnostic_texts.h"
 #include "diagnostics/error_diagnostics.h"
@@ -12,11 +13,25 @@
 
 namespace kelm::lsp {
 
-Analysis analyse(std::string utf8, Language language) {
+SourceEncoding sourceEncodingNamed(std::string_view name) {
+  std::string lowered(name);
+  std::transform(lowered.begin(), lowered.end(), lowered.begin(), [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  });
+  return lowered == "cp866" || lowered == "ibm866" || lowered == "866" ? SourceEncoding::cp866
+                                                                       : SourceEncoding::utf8;
+}
+
+Analysis analyse(std::string utf8, Language language, SourceEncoding encoding) {
   Analysis analysis;
   analysis.language = language;
+  analysis.encoding = encoding;
   analysis.utf8 = std::move(utf8);
-  analysis.source = cp866FromUtf8(analysis.utf8);
+  if (encoding == SourceEncoding::cp866) {
+    analysis.source = cp866FromUtf8(analysis.utf8);
+  } else {
+    analysis.source.bytes = analysis.utf8;
+  }
   analysis.lineStarts.push_back(0);
   for (std::size_t at = 0; at < analysis.utf8.size(); ++at) {
     if (analysis.utf8[at] == '\n') {
@@ -74,6 +89,10 @@ std::uint64_t Analysis::lineAt(std::size_t offset) const {
 
 std::size_t Analysis::offsetOf(std::uint64_t line, std::uint32_t column) const {
   const auto [begin, end] = lineSpan(line);
+  if (encoding == SourceEncoding::utf8) {
+    // kelm reads the editor's own bytes.
+    return std::min(begin + column, end);
+  }
   std::size_t at = begin;
   // Every character of the UTF-8 text is one byte of code page 866: a column counts the
   // characters before it, each beginning with a byte that is no continuation byte.
@@ -84,6 +103,14 @@ std::size_t Analysis::offsetOf(std::uint64_t line, std::uint32_t column) const {
     }
   }
   return at;
+}
+
+std::string Analysis::shown(std::string_view bytes) const {
+  return encoding == SourceEncoding::cp866 ? utf8FromCp866(bytes) : std::string(bytes);
+}
+
+std::string Analysis::bytesOf(std::string_view text) const {
+  return encoding == SourceEncoding::cp866 ? cp866FromUtf8(text).bytes : std::string(text);
 }
 
 const LineDetail* Analysis::factsOf(std::uint64_t line) const {

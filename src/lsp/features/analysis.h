@@ -15,14 +15,22 @@
 
 namespace kelm::lsp {
 
-// A document assembled: its text in code page 866 as kelm reads it, what kelm made of it
-// (the in-memory assembly with its details), what kelm-check tells of it (the errors with
-// their hints, the warnings), and the means to find one of kelm's lines in the editor's
-// UTF-8.
+// The encoding in which the editor saves the document, and so the bytes kelm reads: the
+// editor's UTF-8 as it is, or its conversion to code page 866.
+enum class SourceEncoding { utf8, cp866 };
+
+// The encoding a client names: code page 866 for "cp866", "ibm866" or "866" in any case of
+// its letters, UTF-8 for any other name.
+SourceEncoding sourceEncodingNamed(std::string_view name);
+
+// A document assembled: its text as kelm reads it (the bytes of its saved file), what kelm made of
+// it (the in-memory assembly with its details), what kelm-check tells of it (the errors with their
+// hints, the warnings), and the means to find one of kelm's lines in the editor's UTF-8.
 struct Analysis {
   Language language = Language::english;  // of the texts told of it
-  std::string utf8;                       // the editor's text
-  Cp866FromUtf8 source;
+  SourceEncoding encoding = SourceEncoding::utf8;
+  std::string utf8;                     // the editor's text
+  Cp866FromUtf8 source;                 // the bytes kelm reads; in code page 866, what it lacks
   std::vector<std::size_t> lineStarts;  // where each of kelm's lines begins in utf8 (line 1 first)
   Assembly assembly;                    // without its outputs; with details once completed
   // kelm's errors, and once completed its errors with their hints and the warnings, in line
@@ -37,18 +45,23 @@ struct Analysis {
   std::string_view lineText(std::uint64_t line) const;
   // kelm's line that holds the byte `offset` of the UTF-8 text.
   std::uint64_t lineAt(std::size_t offset) const;
-  // A column of kelm's line (a byte of the code page 866 text, one per character) as a byte
-  // offset into the UTF-8 text.
+  // A column of kelm's line (a byte of the bytes kelm reads) as a byte offset into the UTF-8
+  // text.
   std::size_t offsetOf(std::uint64_t line, std::uint32_t column) const;
+  // The source's bytes (a label's name, say) as the editor shows them, and the editor's text
+  // as the bytes kelm reads.
+  std::string shown(std::string_view bytes) const;
+  std::string bytesOf(std::string_view utf8) const;
 
   const LineDetail* factsOf(std::uint64_t line) const;
   const JumpDetail* jumpAt(std::uint64_t line) const;
   const LabelDetail* label(std::string_view name) const;
 };
 
-// Assembles the editor's UTF-8 text as kelm assembles the same text in code page 866: its
-// errors, with their meaning in `language`, are its diagnostics. Throws only std::bad_alloc.
-Analysis analyse(std::string utf8, Language language);
+// Assembles the editor's UTF-8 text as kelm assembles the file the editor saves in
+// `encoding`: its errors, with their meaning in `language`, are its diagnostics. Throws only
+// std::bad_alloc.
+Analysis analyse(std::string utf8, Language language, SourceEncoding encoding);
 // Completes an analysis: the assembly's details (lines, labels, jumps), which the requests
 // read, and the check of kelm-check, whose errors with their hints and warnings, in
 // `language`, become the diagnostics. This takes longer than analyse().

@@ -83,7 +83,7 @@ Json completionAt(const Analysis& analysis, const TextLines& lines, Position pos
     for (const LabelDetail& label : analysis.assembly.labels) {
       if (!label.definitions.empty() && !label.winningDefinition().isData) {
         items.push_back(
-            item(utf8FromCp866(label.name), kReference,
+            item(analysis.shown(label.name), kReference,
                  fillIn(lsp_texts::text(lsp_texts::Text::labelDetail, analysis.language),
                         {editorHexAddress(label.winningDefinition().address)}),
                  replaced));

@@ -33,7 +33,7 @@ Json sectionSymbol(const Analysis& analysis, const TextLines& lines, std::string
       detail += lsp_texts::text(lsp_texts::Text::winningMark, analysis.language);
     }
     children.push_back(
-        {{"name", utf8FromCp866(entry.place.label->name)},
+        {{"name", analysis.shown(entry.place.label->name)},
          {"detail", detail},
          {"kind", entry.place.isData ? kVariable : kFunction},
          {"range", toJson(lineRange(analysis, lines, entry.place.line))},

@@ -44,11 +44,12 @@ std::string section(bool isData, Language language) {
                             : lsp_texts::text(lsp_texts::Text::codeSection, language));
 }
 
-std::string labelPart(const LabelDetail& label, Language language) {
+std::string labelPart(const Analysis& analysis, const LabelDetail& label) {
+  const Language language = analysis.language;
   const LabelDefinition& winning = label.winningDefinition();
   std::string text = fillIn(lsp_texts::text(lsp_texts::Text::hoverLabel, language),
-                            {codeSpan(utf8FromCp866(label.name)), section(winning.isData, language),
-                             editorHexAddress(winning.address)});
+                            {codeSpan(analysis.shown(label.name)),
+                             section(winning.isData, language), editorHexAddress(winning.address)});
   text += "\n\n";
   for (std::size_t index = 0; index < label.definitions.size(); ++index) {
     const LabelDefinition& definition = label.definitions[index];
@@ -137,7 +138,7 @@ std::string landing(const Analysis& analysis, const JumpDetail& jump) {
 }
 
 std::string jumpPart(const Analysis& analysis, const JumpDetail& jump) {
-  const std::string target = codeSpan(utf8FromCp866(jump.target));
+  const std::string target = codeSpan(analysis.shown(jump.target));
   if (!jump.resolved) {
     return fillIn(lsp_texts::text(lsp_texts::Text::hoverJumpMissing, analysis.language),
                   {target, errorText(ErrorCode::missingLabel, analysis.language)});
@@ -159,7 +160,7 @@ Json hoverAt(const Analysis& analysis, const TextLines& lines, Position position
 
   const std::optional<LabelPlace> place = labelAt(analysis, offset);
   if (place && !place->label->definitions.empty()) {
-    parts.push_back(labelPart(*place->label, analysis.language));
+    parts.push_back(labelPart(analysis, *place->label));
     range = rangeOf(analysis, lines, line, place->span);
   }
   if (const LineDetail* facts = analysis.factsOf(line)) {

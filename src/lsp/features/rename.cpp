@@ -4,7 +4,6 @@
 
 #include "core/cp866_from_utf8.h"
 #include "core/fill_in.h"
-#include "core/utf8_from_cp866.h"
 #include "lsp/features/label_places.h"
 #include "lsp/features/lsp_texts.h"
 #include "lsp/features/source_spans.h"
@@ -14,8 +13,9 @@ namespace kelm::lsp {
 
 namespace {
 
-bool isLabelName(std::string_view name) {
-  if (name.empty() || !cp866FromUtf8(name).unmapped.empty()) {
+bool isLabelName(const Analysis& analysis, std::string_view name) {
+  if (name.empty() ||
+      (analysis.encoding == SourceEncoding::cp866 && !cp866FromUtf8(name).unmapped.empty())) {
     return false;
   }
   return std::none_of(name.begin(), name.end(), [](char c) {
@@ -45,14 +45,14 @@ std::variant<Json, RenameRefused> renameAt(const Analysis& analysis, const TextL
     return RenameRefused{
         std::string(lsp_texts::text(lsp_texts::Text::notALabel, analysis.language))};
   }
-  if (!isLabelName(newName)) {
+  if (!isLabelName(analysis, newName)) {
     return RenameRefused{
         fillIn(lsp_texts::text(lsp_texts::Text::badName, analysis.language), {newName})};
   }
-  const std::string matched = matchedName(newName);
+  const std::string matched = matchedName(analysis.bytesOf(newName));
   if (matched != place->label->name && analysis.label(matched) != nullptr) {
     return RenameRefused{fillIn(lsp_texts::text(lsp_texts::Text::nameTaken, analysis.language),
-                                {utf8FromCp866(matched)})};
+                                {analysis.shown(matched)})};
   }
   Json edits = Json::array();
   for (const LabelPlace& other : placesOf(analysis, *place->label)) {

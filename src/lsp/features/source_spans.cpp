@@ -1,7 +1,5 @@
 #include "lsp/features/source_spans.h"
 
-#include "core/cp866_from_utf8.h"
-
 namespace kelm::lsp {
 
 namespace {
@@ -69,8 +67,7 @@ std::optional<Span> dataName(std::string_view line) {
 
 }  // namespace spans
 
-std::string matchedName(std::string_view utf8) {
-  const std::string bytes = cp866FromUtf8(utf8).bytes;
+std::string matchedName(std::string_view bytes) {
   std::string name;
   for (const char c : bytes) {
     if (isBlank(c)) {

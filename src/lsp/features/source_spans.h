@@ -34,8 +34,8 @@ std::optional<Span> dataName(std::string_view line);
 
 }  // namespace spans
 
-// A name as kelm matches it, from the editor's text of it: in code page 866, ASCII letters
-// lowercased, every run of blanks and tabs one blank.
-std::string matchedName(std::string_view utf8);
+// A name as kelm matches it, from its bytes as kelm reads them: ASCII letters lowercased,
+// every run of blanks and tabs one blank.
+std::string matchedName(std::string_view bytes);
 
 }  // namespace kelm::lsp

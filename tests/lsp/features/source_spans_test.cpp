@@ -61,7 +61,7 @@ TEST(MatchedNameTest, LowersAsciiAndCollapsesBlanks) {
   EXPECT_EQ(matchedName("Start"), "start");
   EXPECT_EQ(matchedName(" a \t B "), "a b");
   // Only A to Z are lowered; Cyrillic keeps its case, in code page 866.
-  EXPECT_EQ(matchedName("Мет"), "\x8c\xa5\xe2");
+  EXPECT_EQ(matchedName("\x8c\xa5\xe2"), "\x8c\xa5\xe2");
 }
 
 }  // namespace
