@@ -158,7 +158,7 @@ TEST(ServerLifeCycleTest, RequestBeforeInitializeIsRefused) {
   EXPECT_EQ(response["error"]["code"], -32002);
   session.notify("textDocument/didOpen",
                  {{"textDocument", {{"uri", kUri}, {"version", 1}, {"text", "nop"}}}});
-  EXPECT_TRUE(session.taken().size() == 1u);  // the refusal alone: the notification is dropped
+  EXPECT_EQ(session.taken().size(), 1u);  // the refusal alone: the notification is dropped
 }
 
 TEST(ServerLifeCycleTest, NotificationsAfterShutdownAreDropped) {
@@ -354,7 +354,7 @@ TEST_P(CompletionTest, OffersWhatMayStandThere) {
   }
 }
 
-// The labels of "!codeseg\nstart: nop\nnext: jmp " and a data label: the code labels only.
+// Two code labels and a data label: a jump is offered the code labels only.
 const std::string kLabels = "!dataseg\nd 1\n!codeseg\nstart: nop\nnext: nop\n";
 
 INSTANTIATE_TEST_SUITE_P(
