@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/fill_in.h"
+#include "diagnostics/counted_text.h"
 #include "diagnostics/diagnostic.h"
 
 namespace kelm {
@@ -12,7 +12,7 @@ using check_texts::Text;
 namespace {
 
 std::string say(Text id, Language language, std::initializer_list<std::string_view> values) {
-  return fillIn(check_texts::text(id, language), values);
+  return fillInCounted(check_texts::text(id, language), values);
 }
 
 std::string place(std::string_view file, std::uint64_t line,
@@ -117,19 +117,9 @@ std::string textReport(const FileCheck& file, Language language) {
     return text;
   }
   std::string counts;
-  switch (file.errorCount) {
-    case 0:
-      counts = say(Text::noErrors, language, {});
-      break;
-    case 1:
-      counts = say(Text::oneError, language, {});
-      break;
-    default:
-      counts = say(Text::errors, language, {std::to_string(file.errorCount)});
-  }
-  if (file.warningCount == 1) {
-    counts += ", " + say(Text::oneWarning, language, {});
-  } else if (file.warningCount > 1) {
+  counts = file.errorCount == 0 ? say(Text::noErrors, language, {})
+                                : say(Text::errors, language, {std::to_string(file.errorCount)});
+  if (file.warningCount > 0) {
     counts += ", " + say(Text::warnings, language, {std::to_string(file.warningCount)});
   }
   return text + file.sourceName + ": " + counts + '\n';

@@ -9,7 +9,8 @@
 // Every text of kelm-check's own, in UTF-8, in English and in Russian: its command line, the
 // last line of a file's check, the meanings of kelm's console messages and the labels of
 // --symbols. What it tells of a source is diagnostics/diagnostic_texts.h, which kelm-lsp and
-// the page share. %s and %u are filled in with fillIn(), in the same order in both languages.
+// the page share. %s and %u are filled in with fillInCounted(), in the same order in both
+// languages, and a {form|form} agrees with the number before it.
 namespace kelm::check_texts {
 
 enum class Text : std::size_t {
@@ -23,9 +24,7 @@ enum class Text : std::size_t {
   noSourceFile,
   // The last line of a file's check.
   noErrors,
-  oneError,
   errors,
-  oneWarning,
   warnings,
   staleReportRemoved,
   staleReportKept,
@@ -117,18 +116,12 @@ inline constexpr std::array<Entry, static_cast<std::size_t>(Text::count)> table{
 {Text::noErrors,
  "no errors",
  "ошибок нет"},
-{Text::oneError,
- "1 error",
- "ошибок: 1"},
 {Text::errors,
- "%u errors",
- "ошибок: %u"},
-{Text::oneWarning,
- "1 warning",
- "предупреждений: 1"},
+ "%u {error|errors}",
+ "%u {ошибка|ошибки|ошибок}"},
 {Text::warnings,
- "%u warnings",
- "предупреждений: %u"},
+ "%u {warning|warnings}",
+ "%u {предупреждение|предупреждения|предупреждений}"},
 {Text::staleReportRemoved,
  "%s: removed, the report of an earlier run (the source has no errors now)\n",
  "%s: удалён, это отчёт прошлого запуска (теперь в тексте нет ошибок)\n"},
@@ -140,7 +133,7 @@ inline constexpr std::array<Entry, static_cast<std::size_t>(Text::count)> table{
  "%s: оставлен, отчёт прошлого запуска — файл другого пользователя в общем каталоге\n"},
 {Text::cannotOpenFileMeaning,
  "cannot open the file",
- "файл не открывается"},
+ "не удаётся открыть файл"},
 {Text::outOfMemoryMeaning,
  "not enough memory for the assembly",
  "для трансляции не хватило памяти"},

@@ -1,6 +1,7 @@
 // Makes every file derived from kelm's instruction table and texts, so that no manual or
-// editor promises a statement the assembler does not know, or misses one it knows:
-// the instruction reference of the manuals, doc/manual.md and doc/ru/manual.md (between their
+// editor promises a statement the assembler does not know, or misses one it knows, nor tells
+// a meaning of a message other than the programs print: the instruction reference and the
+// table of error messages of the manuals, doc/manual.md and doc/ru/manual.md (between their
 // marker lines), and the editor files under editor/ (see editor_files.h). The page takes the
 // same statement list from the library (instruction_views.h).
 //
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "derived_files/editor_files.h"
+#include "derived_files/meanings_table.h"
 #include "derived_files/readme_table.h"
 #include "translate/instruction_views.h"
 
@@ -40,7 +42,11 @@ std::vector<DerivedFile> derivedFiles() {
       {"doc/manual.md", kelm::readmeTable(kelm::ManualLanguage::english), kelm::kReadmeTableBegin,
        kelm::kReadmeTableEnd},
       {"doc/ru/manual.md", kelm::readmeTable(kelm::ManualLanguage::russian),
-       kelm::kReadmeTableBegin, kelm::kReadmeTableEnd}};
+       kelm::kReadmeTableBegin, kelm::kReadmeTableEnd},
+      {"doc/manual.md", kelm::meaningsTable(kelm::ManualLanguage::english),
+       kelm::kMeaningsTableBegin, kelm::kMeaningsTableEnd},
+      {"doc/ru/manual.md", kelm::meaningsTable(kelm::ManualLanguage::russian),
+       kelm::kMeaningsTableBegin, kelm::kMeaningsTableEnd}};
   for (auto& [name, text] : kelm::editorFiles()) {
     files.push_back({"editor/" + name, std::move(text), {}, {}});
   }

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "assembly/source_lines.h"
-#include "core/fill_in.h"
+#include "diagnostics/counted_text.h"
 
 namespace kelm::diagnostic_texts {
 
@@ -14,7 +14,7 @@ std::string sayText(Text id, Language language, std::initializer_list<std::strin
     shown.push_back(shownText(value));
   }
   const auto at = [&](std::size_t i) { return i < shown.size() ? std::string_view(shown[i]) : ""; };
-  return fillIn(text(id, language), {at(0), at(1), at(2), at(3)});
+  return fillInCounted(text(id, language), {at(0), at(1), at(2), at(3)});
 }
 
 }  // namespace kelm::diagnostic_texts

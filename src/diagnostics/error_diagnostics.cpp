@@ -1,7 +1,9 @@
 #include "diagnostics/error_diagnostics.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "assembly/source_lines.h"
@@ -79,6 +81,120 @@ bool isJumpMnemonic(std::string_view statement) {
   });
 }
 
+// The directive that a line begins with when text follows it on the line, which makes the
+// line no directive: "!endseg x", "!codeseg nop".
+std::optional<std::string_view> directiveWithText(std::string_view text) {
+  for (const std::string_view directive : {"!dataseg", "!codeseg", "!endseg"}) {
+    if (text.size() > directive.size() + 1 && text.starts_with(directive) &&
+        text[directive.size()] == ' ') {
+      return directive;
+    }
+  }
+  return std::nullopt;
+}
+
+// An operand that no statement can take: a number.
+bool isNumberOperand(std::string_view operand) {
+  if (operand.starts_with('-') || operand.starts_with('+')) {
+    operand.remove_prefix(1);
+  }
+  return !operand.empty() && operand[0] >= '0' && operand[0] <= '9';
+}
+
+// A number written in base 2 as other languages write it, 101b or 0b101, as kelm writes it:
+// 101n. None for any other text.
+std::optional<std::string> binaryWritten(std::string_view item) {
+  const bool negative = item.starts_with('-');
+  std::string_view digits = item.substr(negative ? 1 : 0);
+  if (digits.size() > 2 && digits.starts_with("0b")) {
+    digits.remove_prefix(2);
+  } else if (digits.size() > 1 && digits.ends_with('b')) {
+    digits.remove_suffix(1);
+  } else {
+    return std::nullopt;
+  }
+  if (digits.find_first_not_of("01") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  return (negative ? "-" : "") + std::string(digits) + 'n';
+}
+
+// The characters that look like a blank and are none, by their code points and names.
+struct Lookalike {
+  std::uint32_t codePoint;
+  std::string_view name;
+};
+constexpr std::array<Lookalike, 18> kLookalikes{{
+    {0x00A0, "NO-BREAK SPACE"},
+    {0x1680, "OGHAM SPACE MARK"},
+    {0x2000, "EN QUAD"},
+    {0x2001, "EM QUAD"},
+    {0x2002, "EN SPACE"},
+    {0x2003, "EM SPACE"},
+    {0x2004, "THREE-PER-EM SPACE"},
+    {0x2005, "FOUR-PER-EM SPACE"},
+    {0x2006, "SIX-PER-EM SPACE"},
+    {0x2007, "FIGURE SPACE"},
+    {0x2008, "PUNCTUATION SPACE"},
+    {0x2009, "THIN SPACE"},
+    {0x200A, "HAIR SPACE"},
+    {0x200B, "ZERO WIDTH SPACE"},
+    {0x202F, "NARROW NO-BREAK SPACE"},
+    {0x205F, "MEDIUM MATHEMATICAL SPACE"},
+    {0x3000, "IDEOGRAPHIC SPACE"},
+    {0xFEFF, "ZERO WIDTH NO-BREAK SPACE"},
+}};
+
+struct FoundLookalike {
+  ColumnRange columns;
+  std::string name;  // "U+00A0 NO-BREAK SPACE"
+};
+
+std::string codePointName(const Lookalike& lookalike) {
+  constexpr std::string_view kDigits = "0123456789ABCDEF";
+  std::string text = "U+";
+  for (int shift = 12; shift >= 0; shift -= 4) {
+    text += kDigits[(lookalike.codePoint >> shift) & 0xF];
+  }
+  return text + ' ' + std::string(lookalike.name);
+}
+
+// The first character before the line's comment that looks like a blank and is none: in a
+// line of UTF-8 one of kLookalikes (a byte-order mark opening the line aside), in a line of
+// code page 866 its no-break space, the byte FF.
+std::optional<FoundLookalike> lookalikeIn(std::string_view raw) {
+  const std::string_view code = raw.substr(0, raw.find(';'));
+  if (!isUtf8(code)) {
+    const std::size_t at = code.find('\xFF');
+    if (at == std::string_view::npos) {
+      return std::nullopt;
+    }
+    return FoundLookalike{
+        ColumnRange{static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(at + 1)},
+        codePointName(kLookalikes[0])};
+  }
+  for (std::size_t at = code.starts_with("\xEF\xBB\xBF") ? 3 : 0; at < code.size();) {
+    const auto byte = static_cast<unsigned char>(code[at]);
+    const std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+    std::uint32_t codePoint = length == 1   ? byte
+                              : length == 2 ? byte & 0x1Fu
+                              : length == 3 ? byte & 0x0Fu
+                                            : byte & 0x07u;
+    for (std::size_t i = 1; i < length; ++i) {
+      codePoint = (codePoint << 6) | (static_cast<unsigned char>(code[at + i]) & 0x3Fu);
+    }
+    for (const Lookalike& lookalike : kLookalikes) {
+      if (lookalike.codePoint == codePoint) {
+        return FoundLookalike{
+            ColumnRange{static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(at + length)},
+            codePointName(lookalike)};
+      }
+    }
+    at += length;
+  }
+  return std::nullopt;
+}
+
 // The statements of the table nearest to a bad one: those of its mnemonic when it has a
 // known one, at the least edit distance, at most four.
 std::vector<std::string_view> nearestStatements(std::string_view statement) {
@@ -117,10 +233,12 @@ class ErrorsBuilder {
   std::vector<SourceDiagnostic> build() {
     std::vector<SourceDiagnostic> errors;
     errors.reserve(assembly_.errors.size());
+    findUnopenedSections();
     for (const AssemblyError& error : assembly_.errors) {
       SourceDiagnostic diagnostic = errorDiagnostic(error, language_);
       if (const SourceLine* line = lines_.line(error.line); line != nullptr) {
         hint(diagnostic, *line);
+        hintLookalike(diagnostic, *line);
       }
       errors.push_back(std::move(diagnostic));
     }
@@ -135,6 +253,136 @@ class ErrorsBuilder {
 
   static std::optional<ColumnRange> wholeLine(const SourceLine& line) {
     return line.rangeOf(0, line.text.size());
+  }
+
+  // For each line, the last line of the top level before it that holds "!codeseg" or
+  // "!dataseg" and opens no section, as long as no section has opened since: the lines
+  // after it lie outside the sections for its fault.
+  void findUnopenedSections() {
+    unopenedBefore_.assign(lines_.lines.size() + 1, nullptr);
+    const SourceLine* unopened = nullptr;
+    for (const SourceLine& line : lines_.lines) {
+      if (line.number < unopenedBefore_.size()) {
+        unopenedBefore_[line.number] = unopened;
+      }
+      if (line.part == SourceLine::Part::data || line.part == SourceLine::Part::code) {
+        unopened = nullptr;
+      } else if (line.part == SourceLine::Part::topLevel &&
+                 (line.text.find("!codeseg") != std::string_view::npos ||
+                  line.text.find("!dataseg") != std::string_view::npos) &&
+                 line.text != "!codeseg" && line.text != "!dataseg") {
+        unopened = &line;
+      }
+    }
+  }
+
+  // A note on the character of the line that looks like a blank and is none, in place of
+  // the others, which cannot see it.
+  void hintLookalike(SourceDiagnostic& diagnostic, const SourceLine& line) {
+    if (++lookalikeLines_ > kHintedErrors) {
+      return;
+    }
+    if (const auto found = lookalikeIn(line.raw)) {
+      diagnostic.notes.clear();
+      diagnostic.notes.push_back(
+          {line.number, found->columns, say(Text::blankLookalike, {found->name})});
+    }
+  }
+
+  // The note for a statement of a code section that is a directive out of place or a call
+  // of a label; none for others.
+  std::optional<RelatedNote> misplacedStatement(const SourceLine& line,
+                                                std::size_t statement) const {
+    const std::string_view text = line.text;
+    const std::string_view written = text.substr(statement);
+    const auto rest = [&](std::size_t from) { return line.rangeOf(statement + from, text.size()); };
+    if (written.starts_with("!stackseg")) {
+      return RelatedNote{line.number, wholeLine(line), say(Text::stackInSection, {})};
+    }
+    if (written == "!codeseg") {
+      return RelatedNote{line.number, wholeLine(line), say(Text::sectionOpen, {written})};
+    }
+    if (const auto directive = directiveWithText(written)) {
+      return RelatedNote{line.number, rest(directive->size() + 1),
+                         say(Text::directiveNotAlone, {*directive})};
+    }
+    if (written.starts_with("call ") && written != "call ia") {
+      const std::string_view target = written.substr(5);
+      return RelatedNote{line.number, rest(5), say(Text::callLabel, {target, target})};
+    }
+    return std::nullopt;
+  }
+
+  // The note for a statement of a known mnemonic with a number or a data label as an
+  // operand; none for others.
+  std::optional<RelatedNote> immediateOperand(const SourceLine& line, std::size_t statement) const {
+    const std::string_view written = line.text.substr(statement);
+    const std::size_t blank = written.find(' ');
+    if (blank == std::string_view::npos) {
+      return std::nullopt;
+    }
+    const std::string_view word = written.substr(0, blank);
+    const bool knownWord =
+        std::any_of(instructionTable.begin(), instructionTable.end(), [&](const InstrDef& row) {
+          return !row.mnemonic.empty() && row.mnemonic.substr(0, row.mnemonic.find(' ')) == word;
+        });
+    if (!knownWord) {
+      return std::nullopt;
+    }
+    for (std::size_t at = blank + 1; at <= written.size();) {
+      const std::size_t end = std::min(written.find(',', at), written.size());
+      const std::string_view operand = written.substr(at, end - at);
+      if (isNumberOperand(operand) || isDataLabel(operand)) {
+        return RelatedNote{line.number, line.rangeOf(statement + at, statement + end),
+                           say(Text::noImmediate, {operand})};
+      }
+      at = end + 1;
+    }
+    return std::nullopt;
+  }
+
+  bool isDataLabel(std::string_view name) const {
+    return std::any_of(assembly_.labels.begin(), assembly_.labels.end(),
+                       [&](const LabelDetail& label) {
+                         return label.name == name && !label.definitions.empty() &&
+                                label.winningDefinition().isData;
+                       });
+  }
+
+  // The note for a line of a data section that is a directive out of place; none for
+  // others.
+  std::optional<RelatedNote> misplacedDataLine(const SourceLine& line) const {
+    const std::string_view text = line.text;
+    if (text.starts_with("!stackseg")) {
+      return RelatedNote{line.number, wholeLine(line), say(Text::stackInSection, {})};
+    }
+    if (text == "!dataseg") {
+      return RelatedNote{line.number, wholeLine(line), say(Text::sectionOpen, {text})};
+    }
+    if (const auto directive = directiveWithText(text)) {
+      return RelatedNote{line.number, line.rangeOf(directive->size() + 1, text.size()),
+                         say(Text::directiveNotAlone, {*directive})};
+    }
+    return std::nullopt;
+  }
+
+  // The note for a line of the top level after a "!codeseg" or "!dataseg" that opened no
+  // section, pointing at it.
+  std::optional<RelatedNote> unopenedSection(const SourceLine& line) const {
+    const SourceLine* unopened =
+        line.number < unopenedBefore_.size() ? unopenedBefore_[line.number] : nullptr;
+    if (unopened == nullptr) {
+      return std::nullopt;
+    }
+    const std::string_view text = unopened->text;
+    const std::size_t code = text.find("!codeseg");
+    const std::size_t at = code != std::string_view::npos ? code : text.find("!dataseg");
+    const std::string_view directive = text.substr(at, 8);
+    const std::string number = std::to_string(unopened->number);
+    return RelatedNote{unopened->number, unopened->rangeOf(at, at + 8),
+                       unopened->raw.starts_with("\xEF\xBB\xBF")
+                           ? say(Text::directiveAfterByteOrderMark, {directive, number})
+                           : say(Text::directiveNotOpened, {directive, number})};
   }
 
   void hint(SourceDiagnostic& diagnostic, const SourceLine& line) {
@@ -154,6 +402,10 @@ class ErrorsBuilder {
               {line.number, ColumnRange{0, 3}, say(Text::byteOrderMark, {})});
           return;
         }
+        if (auto note = misplacedStatement(line, statement)) {
+          diagnostic.notes.push_back(std::move(*note));
+          return;
+        }
         if (isJumpMnemonic(text.substr(statement))) {
           diagnostic.notes.push_back({line.number, diagnostic.columns,
                                       say(Text::jumpWithoutLabel, {text.substr(statement)})});
@@ -166,6 +418,9 @@ class ErrorsBuilder {
         if (!list.empty()) {
           diagnostic.notes.push_back(
               {line.number, diagnostic.columns, say(Text::nearestStatements, {list})});
+        }
+        if (auto note = immediateOperand(line, statement)) {
+          diagnostic.notes.push_back(std::move(*note));
         }
         return;
       }
@@ -183,6 +438,11 @@ class ErrorsBuilder {
         } else if (!line.hasLineEnd) {
           diagnostic.notes.push_back(
               {line.number, diagnostic.columns, say(Text::noFinalLineEnd, {})});
+        } else if (const auto directive = directiveWithText(text)) {
+          diagnostic.notes.push_back({line.number, line.rangeOf(directive->size() + 1, text.size()),
+                                      say(Text::directiveNotAlone, {*directive})});
+        } else if (auto note = unopenedSection(line)) {
+          diagnostic.notes.push_back(std::move(*note));
         } else if (lookupInstruction(text.substr(statement)) ||
                    lookupJump(text.substr(statement))) {
           diagnostic.notes.push_back(
@@ -196,6 +456,13 @@ class ErrorsBuilder {
       case ErrorCode::badDataDescription:
         if (!diagnostic.columns && !text.empty()) {
           diagnostic.columns = wholeLine(line);
+        }
+        if (auto note = misplacedDataLine(line)) {
+          diagnostic.notes.push_back(std::move(*note));
+        } else if (line.part == SourceLine::Part::data && !text.empty() &&
+                   text.find(':') == std::string_view::npos) {
+          diagnostic.notes.push_back(
+              {line.number, diagnostic.columns, say(Text::dataNameAlone, {text, text, text})});
         }
         return;
       case ErrorCode::badNumber:
@@ -242,6 +509,23 @@ class ErrorsBuilder {
     if (!diagnostic.columns) {
       diagnostic.columns = line.rangeOf(place->first, place->second);
     }
+    const std::string_view text = line.text;
+    if (line.part == SourceLine::Part::topLevel && !text.starts_with("!stackseg")) {
+      // The directive's name does not begin the line, so the size is read from inside it.
+      const std::size_t directive = text.find("!stackseg");
+      const std::string_view read = text.substr(10);
+      diagnostic.columns = line.rangeOf(0, directive);
+      diagnostic.notes.push_back(
+          {line.number, diagnostic.columns,
+           say(Text::stackTextBefore, {read, std::to_string(parseNumber(read).value)})});
+      return;
+    }
+    if (line.part == SourceLine::Part::data) {
+      if (auto note = misplacedDataLine(line)) {
+        diagnostic.notes.push_back(std::move(*note));
+        return;
+      }
+    }
     std::string_view item =
         std::string_view(line.text).substr(place->first, place->second - place->first);
     if (item.starts_with('?')) {
@@ -249,6 +533,11 @@ class ErrorsBuilder {
     }
     if (line.part == SourceLine::Part::data && item.find(',') != std::string_view::npos) {
       diagnostic.notes.push_back({line.number, diagnostic.columns, say(Text::commaInData, {})});
+      return;
+    }
+    if (const auto binary = binaryWritten(item)) {
+      diagnostic.notes.push_back(
+          {line.number, diagnostic.columns, say(Text::binaryNumber, {*binary})});
       return;
     }
     const bool negative = item.starts_with('-');
@@ -301,6 +590,8 @@ class ErrorsBuilder {
   Language language_;
   std::size_t badCommands_ = 0;
   std::size_t missingLabels_ = 0;
+  std::size_t lookalikeLines_ = 0;
+  std::vector<const SourceLine*> unopenedBefore_;  // by line number
 };
 
 }  // namespace

@@ -22,7 +22,8 @@ bool isClientArgument(std::string_view argument) {
 
 }  // namespace
 
-int serve(const ReadInput& read, const WriteOutput& write, const WriteLog& log, Language language) {
+int serve(const ReadInput& read, const InputWaiting& waiting, const WriteOutput& write,
+          const WriteLog& log, Language language) {
   bool written = true;
   Server server([&](std::string_view content) { written = written && write(framed(content)); },
                 language);
@@ -46,17 +47,32 @@ int serve(const ReadInput& read, const WriteOutput& write, const WriteLog& log, 
         return server.exitStatus();
       }
     }
+    // A burst of changes is assembled once, when the input holds no more of it.
+    if (!waiting()) {
+      server.publishChanges();
+      if (!written) {
+        return 1;
+      }
+    }
   }
 }
 
-int runLspProgram(int argc, char** argv) {
+int runLspProgram(int argc, char** argv, const LspStreams& streams) {
+  // Set before anything else, so that telling of a lack of memory needs none, wherever it
+  // runs out (also where not even an exception can be made, or where the JSON library
+  // allocates while one is thrown, which ends in std::terminate()); in the user's language
+  // once it is known. The text is a constant of the table.
+  Language language = Language::english;
+  std::string_view outOfMemory = lsp_texts::text(lsp_texts::Text::memoryRanOut, language);
+  setLastWords(outOfMemory, ConsoleStream::error);
   // What could not be told cannot be told either: the status says the rest.
   const auto writeError = [](std::string_view text) {
     static_cast<void>(writeUtf8Text(ConsoleStream::error, text));
   };
-  Language language = Language::english;
   try {
     language = languageOf(userLanguage());
+    outOfMemory = lsp_texts::text(lsp_texts::Text::memoryRanOut, language);
+    setLastWords(outOfMemory, ConsoleStream::error);
     prepareProcess();
     const std::vector<std::string> arguments = commandLineArguments(argc, argv);
     for (const std::string& argument : arguments) {
@@ -65,12 +81,16 @@ int runLspProgram(int argc, char** argv) {
         return 2;
       }
     }
-    return serve(readStandardInput, writeStandardOutput, writeError, language);
+    return serve(streams.read, streams.waiting, streams.write, writeError, language);
   } catch (const std::bad_alloc&) {
-    writeError(lsp_texts::text(lsp_texts::Text::outOfMemory, language));
-    writeError("\n");
+    writeError(outOfMemory);
     return 1;
   }
+}
+
+int runLspProgram(int argc, char** argv) {
+  // Functions of the platform: held without allocating.
+  return runLspProgram(argc, argv, {readStandardInput, standardInputWaiting, writeStandardOutput});
 }
 
 }  // namespace kelm::lsp

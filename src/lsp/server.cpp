@@ -49,13 +49,11 @@ const std::string& uriOf(const Json& params) {
 
 }  // namespace
 
-Server::OpenDocument::OpenDocument(std::string text, std::int64_t version, Language language,
-                                   SourceEncoding encoding)
-    : document(std::move(text), version), analysis(analyse(document.text(), language, encoding)) {
-  complete(analysis, language);
-}
+Server::OpenDocument::OpenDocument(std::string text, std::int64_t version)
+    : document(std::move(text), version) {}
 
-Server::Server(Send send, Language language) : send_(std::move(send)), language_(language) {}
+Server::Server(Send send, Language language)
+    : send_(std::move(send)), language_(language) {}
 
 void Server::send(const Json& message) {
   send_(serialised(message));
@@ -80,6 +78,12 @@ void Server::receive(const Frame& frame) {
 
 void Server::receiveMessage(std::string_view content) {
   if (state_ == State::exited) {
+    return;
+  }
+  if (nestedDeeperThan(content, kMaxDepth)) {
+    send(errorMessage(
+        nullptr, error_code::invalidRequest,
+        fillIn(lsp_texts::text(lsp_texts::Text::tooDeep, language_), {std::to_string(kMaxDepth)})));
     return;
   }
   const Incoming message = parseMessage(content);
@@ -119,6 +123,13 @@ void Server::request(const Json& id, const std::string& method, const Json& para
     send(resultMessage(id, answer(method, params)));
   } catch (const RequestError& error) {
     send(errorMessage(id, error.code, error.message));
+  } catch (const NotAnInteger& error) {
+    const std::string number =
+        fillIn(lsp_texts::text(lsp_texts::Text::notAnInteger, language_),
+               {error.field, std::to_string(error.range.least), std::to_string(error.range.most)});
+    send(
+        errorMessage(id, error_code::invalidParams,
+                     fillIn(lsp_texts::text(lsp_texts::Text::invalidParams, language_), {number})));
   } catch (const Json::exception& error) {
     send(errorMessage(
         id, error_code::invalidParams,
@@ -139,6 +150,8 @@ Json Server::answer(const std::string& method, const Json& params) {
     return initialize(params);
   }
   if (method == "shutdown") {
+    // The diagnostics of the last changes reach the client before the server stops.
+    publishChanges();
     state_ = State::shuttingDown;
     return nullptr;
   }
@@ -159,8 +172,8 @@ Json Server::answer(const std::string& method, const Json& params) {
         error_code::methodNotFound,
         fillIn(lsp_texts::text(lsp_texts::Text::unknownMethod, language_), {method})};
   }
-  const OpenDocument& open = documentOf(params);
-  const Analysis& analysis = open.analysis;
+  OpenDocument& open = documentOf(params);
+  const Analysis& analysis = analysed(open);
   const TextLines& lines = open.document.lines();
   const std::string& uri = uriOf(params);
   switch (known->second) {
@@ -254,32 +267,54 @@ void Server::notification(const std::string& method, const Json& params) {
     // A notification has no answer: a change of a document not open is dropped.
   } catch (const Json::exception&) {
     // Nor one of the wrong form.
-  } catch (const std::bad_alloc&) {
-    // The document keeps its last assembly.
+  } catch (const NotAnInteger&) {
+    // Nor one whose numbers are out of their range.
   }
+  // A lack of memory goes on: a document opened or changed only in part would no longer be
+  // the editor's.
 }
 
 void Server::open(const Json& params) {
   const Json& item = params.at("textDocument");
   const std::string& uri = item.at("uri").get_ref<const std::string&>();
-  auto document =
-      std::make_unique<OpenDocument>(item.at("text").get<std::string>(),
-                                     item.value("version", std::int64_t{0}), language_, encoding_);
-  auto& stored = documents_[uri];
-  stored = std::move(document);
-  publish(uri, *stored);
+  const auto version = item.find("version");
+  auto document = std::make_unique<OpenDocument>(
+      item.at("text").get<std::string>(),
+      version == item.end() ? 0 : integerIn(*version, "version", kInteger));
+  const auto found = documents_.find(uri);
+  if (found == documents_.end() || found->second->pending == Pending::nothing) {
+    pending_.push_back(uri);
+  }
+  documents_.insert_or_assign(uri, std::move(document));
 }
 
 void Server::change(const Json& params) {
   OpenDocument& open = documentOf(params);
-  const std::int64_t version = params.at("textDocument").value("version", open.document.version());
-  const std::optional<LineShift> shift = open.document.apply(params.at("contentChanges"), version);
-  // kelm's errors first, with the warnings of the lines the change left alone; then the
-  // details and the check's diagnostics, which take longer than the assembly.
-  open.analysis = analyse(open.document.text(), language_, encoding_);
-  publish(uriOf(params), open, shift ? carriedWarnings(open.published, *shift) : Json::array());
-  complete(open.analysis, language_);
-  publish(uriOf(params), open);
+  const Json& identifier = params.at("textDocument");
+  const auto given = identifier.find("version");
+  const std::int64_t version =
+      given == identifier.end() ? open.document.version() : integerIn(*given, "version", kInteger);
+  const Json& changes = params.at("contentChanges");
+  const Pending before = open.pending;
+  if (before == Pending::nothing) {
+    pending_.push_back(uriOf(params));
+  }
+  // The changes are all read before any is made: one of the wrong form leaves the document as
+  // it was, and waiting for nothing new. A lack of memory may leave some of them made.
+  std::optional<LineShift> shift;
+  const auto changed = [&] {
+    open.analysis.reset();
+    open.completed = false;
+    open.pending = before == Pending::opened ? Pending::opened : Pending::changed;
+    open.shift = before == Pending::nothing ? shift : std::nullopt;
+  };
+  try {
+    shift = open.document.apply(changes, version);
+  } catch (const std::bad_alloc&) {
+    changed();
+    throw;
+  }
+  changed();
 }
 
 void Server::close(const Json& params) {
@@ -290,8 +325,64 @@ void Server::close(const Json& params) {
   }
 }
 
+Analysis& Server::assembled(OpenDocument& open) {
+  if (!open.analysis) {
+    open.analysis = analyse(open.document.text(), language_, encoding_);
+    open.completed = false;
+  }
+  return *open.analysis;
+}
+
+const Analysis& Server::analysed(OpenDocument& open) {
+  assembled(open);
+  if (!open.completed) {
+    try {
+      complete(*open.analysis, language_);
+    } catch (const std::bad_alloc&) {
+      open.analysis.reset();  // half completed: made again when next asked for
+      throw;
+    }
+    open.completed = true;
+  }
+  return *open.analysis;
+}
+
+void Server::publishChanges() {
+  if (state_ == State::exited) {
+    return;
+  }
+  std::size_t published = 0;
+  try {
+    for (; published < pending_.size(); ++published) {
+      const auto found = documents_.find(pending_[published]);
+      if (found != documents_.end() && found->second->pending != Pending::nothing) {
+        publishPending(found->first, *found->second);
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    // The document waits for the next call, or for a request's assembly.
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(published));
+    return;
+  }
+  pending_.clear();
+}
+
+void Server::publishPending(const std::string& uri, OpenDocument& open) {
+  assembled(open);
+  if (!open.completed && open.pending == Pending::changed) {
+    // kelm's errors first, with the warnings of the lines the change left alone; then the
+    // details and the check's diagnostics, which take longer than the assembly.
+    publish(uri, open, open.shift ? carriedWarnings(open.published, *open.shift) : Json::array());
+    open.shift.reset();  // carried once: the warnings published now have moved with the lines
+  }
+  analysed(open);
+  publish(uri, open);
+  open.pending = Pending::nothing;
+  open.shift.reset();
+}
+
 void Server::publish(const std::string& uri, OpenDocument& open, Json carried) {
-  Json diagnostics = diagnosticsOf(open.analysis, open.document.lines(), uri);
+  Json diagnostics = diagnosticsOf(*open.analysis, open.document.lines(), uri);
   for (Json& diagnostic : carried) {
     diagnostics.push_back(std::move(diagnostic));
   }

@@ -166,6 +166,10 @@ std::string consoleName(std::string_view name);
 // Reads the bytes of standard input there are, up to the buffer's size, waiting for at
 // least one; 0 at the end of the input or when it cannot be read.
 std::size_t readStandardInput(std::span<char> buffer);
+// Whether a read of standard input would find bytes, or its end, without waiting: true for a
+// pipe that holds some or whose writer has closed it, and for a file; false for a pipe that
+// is empty, a terminal, or when it cannot be told.
+bool standardInputWaiting();
 // Writes the bytes whole to standard output; false when they cannot be written.
 [[nodiscard]] bool writeStandardOutput(std::string_view bytes);
 

@@ -428,11 +428,11 @@ TEST_F(CheckTest, RussianTexts) {
   EXPECT_EQ(out_.str(),
             name + asString(u8":2:5: error: Метка отсутсвует (метка нигде не определена)\n") +
                 name + asString(u8":3:1: note: может быть, имелась в виду «start»?\n") + name +
-                asString(u8": ошибок: 1\n"));
+                asString(u8": 1 ошибка\n"));
   out_.str("");
   EXPECT_EQ(checkOn({"missing.asm"}, {}, Language::russian), kCheckFailed);
   EXPECT_EQ(err_.str(), asString(u8"Невозмлжно открыть файл : ") + pathOf("missing.asm") +
-                            asString(u8" (файл не открывается)\n"));
+                            asString(u8" (не удаётся открыть файл)\n"));
 }
 
 TEST_F(CheckTest, SourceThatCannotBeOpenedIsNamedAsGiven) {

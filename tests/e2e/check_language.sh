@@ -9,7 +9,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 printf '!dataseg\nx 300\n' > t.asm
-printf 't.asm:2:3: warning: 300 не умещается в байт: записан байт 2ch [-Wdata-range]\nt.asm: ошибок нет, предупреждений: 1\n' > russian.expected
+printf 't.asm:2:3: warning: 300 не умещается в байт: записан байт 2ch [-Wdata-range]\nt.asm: ошибок нет, 1 предупреждение\n' > russian.expected
 printf 't.asm:2:3: warning: 300 does not fit in a byte: the byte stored is 2ch [-Wdata-range]\nt.asm: no errors, 1 warning\n' > english.expected
 LC_ALL=ru_RU.UTF-8 "$check" t.asm | tr -d '\r' > russian.out
 LC_ALL=C.UTF-8 "$check" t.asm | tr -d '\r' > english.out

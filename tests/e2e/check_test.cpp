@@ -63,9 +63,17 @@ TEST(CheckE2eTest, ErrorsOfTheExampleBesideKelmsOwnOutputs) {
                      u8"errors.asm:19:9: error: Число задано неверно (bad number)\n"
                      u8"errors.asm:20:1: error: Неверное описание данных (bad data "
                      u8"description)\n"
+                     u8"errors.asm:20:1: note: 'buffer' alone defines nothing: a data line "
+                     u8"gives a name and at least one item after it, such as 'buffer 0' (one "
+                     u8"byte) or 'buffer ?10' (ten bytes reserved)\n"
                      u8"errors.asm:25:9: error: Неверная команда (bad command)\n"
                      u8"errors.asm:25:9: note: the table has: 'mov al,ah', 'mov al,fl', "
                      u8"'mov al,fh', 'mov al,bl'\n"
+                     u8"errors.asm:25:16: note: '5' cannot be an operand: the processor has no "
+                     u8"immediate operands, and the statements of the table name registers "
+                     u8"only. Numbers are written in a data section; a value is read from memory "
+                     u8"with 'mov ax,[bx]', 'mov bx,[ax]', 'mov fx,[ax]' or 'mov fx,[bx]', or "
+                     u8"copied from another register, as 'mov ax,ia' does\n"
                      u8"errors.asm:26:13: error: Метка отсутсвует (missing label)\n"
                      u8"errors.asm:24:1: note: did you mean 'loop'?\n"
                      u8"errors.asm: 5 errors\n"));
@@ -405,7 +413,7 @@ TEST(CheckE2eTest, RussianUnderARussianLocale) {
   ASSERT_TRUE(runShell(work.path() / "run.sh", work.path()));
   const std::string russian = asString(
       u8"t.asm:2:3: warning: 300 не умещается в байт: записан байт 2ch [-Wdata-range]\n"
-      u8"t.asm: ошибок нет, предупреждений: 1\n");
+      u8"t.asm: ошибок нет, 1 предупреждение\n");
   const std::string english =
       "t.asm:2:3: warning: 300 does not fit in a byte: the byte stored is 2ch [-Wdata-range]\n"
       "t.asm: no errors, 1 warning\n";

@@ -1,5 +1,5 @@
-// kelm and kelm-check in a process where every allocation fails, from the very first:
-// each tells of the lack of memory, ends with status 1 and writes nothing.
+// kelm, kelm-check and kelm-lsp in a process where every allocation fails, from the very
+// first: each tells of the lack of memory, ends with status 1 and writes nothing.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -42,11 +42,13 @@ Ending runWithoutMemory(const char* executable, const fs::path& directory) {
   const fs::path err = directory / "stderr";
   const pid_t child = ::fork();
   if (child == 0) {
+    // An empty input, for kelm-lsp should it come so far as to read.
+    const int inFile = ::open("/dev/null", O_RDONLY);
     const int outFile = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int errFile = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (outFile < 0 || errFile < 0 || ::dup2(outFile, STDOUT_FILENO) < 0 ||
-        ::dup2(errFile, STDERR_FILENO) < 0 || ::chdir(directory.c_str()) != 0 ||
-        ::setenv("LD_PRELOAD", KELM_NO_MEMORY_LIBRARY, 1) != 0) {
+    if (inFile < 0 || outFile < 0 || errFile < 0 || ::dup2(inFile, STDIN_FILENO) < 0 ||
+        ::dup2(outFile, STDOUT_FILENO) < 0 || ::dup2(errFile, STDERR_FILENO) < 0 ||
+        ::chdir(directory.c_str()) != 0 || ::setenv("LD_PRELOAD", KELM_NO_MEMORY_LIBRARY, 1) != 0) {
       ::_exit(126);
     }
     ::execl(executable, executable, "prog.asm", static_cast<char*>(nullptr));
@@ -85,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Program{"kelm", KELM_EXECUTABLE, std::string(texts::outOfMemory.view()), ""},
         Program{"kelm_check", KELM_CHECK_EXECUTABLE, "",
-                "Недостаточно памяти для трансляции. (not enough memory for the assembly)\n"}),
+                "Недостаточно памяти для трансляции. (not enough memory for the assembly)\n"},
+        Program{"kelm_lsp", KELM_LSP_EXECUTABLE, "", "kelm-lsp: not enough memory\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

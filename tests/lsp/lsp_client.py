@@ -20,13 +20,20 @@ class Client:
     # The servers started and not yet ended, so that a failed test can end them all at once.
     running = set()
 
-    def __init__(self, command, language=None):
-        """`language`: the locale name the environment gives the server, or None."""
+    def __init__(self, command, language=None, address_space=None):
+        """`language`: the locale name the environment gives the server, or None;
+        `address_space`: the bytes of address space the server may take (POSIX), or None."""
         env = {k: v for k, v in os.environ.items() if k not in LANGUAGE_VARIABLES}
         if language is not None:
             env["LC_ALL"] = language
+        limit = None
+        if address_space is not None:
+            import resource
+
+            def limit():
+                resource.setrlimit(resource.RLIMIT_AS, (address_space, address_space))
         self.process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                        stderr=subprocess.PIPE, env=env)
+                                        stderr=subprocess.PIPE, env=env, preexec_fn=limit)
         Client.running.add(self)
         self.messages = queue.Queue()
         self.next_id = 0
@@ -68,9 +75,12 @@ class Client:
         self.process.stdin.write(data)
         self.process.stdin.flush()
 
-    def send(self, message):
-        content = json.dumps(message).encode("utf-8")
+    def send_content(self, content):
+        """Sends the bytes of a message's content with its header."""
         self.send_bytes(b"Content-Length: %d\r\n\r\n" % len(content) + content)
+
+    def send(self, message):
+        self.send_content(json.dumps(message).encode("utf-8"))
 
     def notify(self, method, params=None):
         message = {"jsonrpc": "2.0", "method": method}

@@ -153,7 +153,7 @@ class RequestTest(unittest.TestCase):
         text = self.hover(6, 8)
         self.assertIn("code address 0003h, bytes C2 FD", text)
         self.assertIn("target address 0002h, lands on line 6", text)  # kelm's line 6
-        self.assertIn("displacement FFFDh, in range", text)
+        self.assertIn("displacement FDh (-3), in range", text)
 
     def test_hover_on_a_label_lists_its_definitions(self):
         text = self.hover(6, 13)
@@ -316,7 +316,7 @@ class QuickFixTest(unittest.TestCase):
 class LanguageTest(unittest.TestCase):
     """The editor's texts (hover, inlay hints, completion, quick fixes) in the language that
     the client's locale asks for, or else the environment's."""
-    SOURCE = "!dataseg\nbuf ? 4\n!codeseg\nnext: mov ax,ia\njmp next\n"
+    SOURCE = "!dataseg\nbuf ? 4\n!codeseg\nnext: mov ax,ia\njmp next\njmp nowhere\n"
     # name, the environment's locale, the client's locale, Russian expected
     CASES = [
         ("neither", None, None, False),
@@ -329,6 +329,15 @@ class LanguageTest(unittest.TestCase):
     EXPECTED = {
         "hover_jump": ("target address 0000h, lands on line 4",
                        "адрес назначения 0000h, попадает на строку 4"),
+        # The displacement as the byte the image holds, with the distance it stands for.
+        "hover_displacement": ("displacement FCh (-4), in range", "смещение FCh (-4), в пределах"),
+        # kelm's message once, its meaning told by the text around it.
+        "hover_missing": ("jump to `nowhere`: the label is defined nowhere (kelm's error "
+                          "\"Метка отсутсвует\")",
+                          "переход к `nowhere`: метка нигде не определена (ошибка kelm "
+                          "«Метка отсутсвует»)"),
+        "hover_label": ("label `next` in the code section, address 0000h",
+                        "метка `next` в секции кода, адрес 0000h"),
         "hover_statement": ("`mov ax,ia`: opcode 45h, operand 03h",
                             "`mov ax,ia`: код операции 45h, операнд 03h"),
         "completion": ("code label, address 0000h", "метка кода, адрес 0000h"),
@@ -357,7 +366,9 @@ class LanguageTest(unittest.TestCase):
         fixes = client.request("textDocument/codeAction", {
             "textDocument": document, "range": span(1, 0, 0),
             "context": {"diagnostics": []}})["result"]
-        told = {"hover_jump": hover(4, 1), "hover_statement": hover(3, 8),
+        told = {"hover_jump": hover(4, 1), "hover_displacement": hover(4, 1),
+                "hover_missing": hover(5, 1), "hover_label": hover(3, 1),
+                "hover_statement": hover(3, 8),
                 "completion": " ".join(item.get("detail", "") for item in completion["items"]
                                        if item["label"] == "next"),
                 "quick_fix": " ".join(fix["title"] for fix in fixes)}
@@ -602,6 +613,102 @@ class BrokenInputTest(unittest.TestCase):
                 self.assertEqual(connection.client.wait(), 1)
                 self.assertEqual(b"the input ended inside a message" in connection.client.stderr,
                                  bool(data))
+
+
+class LimitTest(unittest.TestCase):
+    """What a client should never send, at the edges of what the server takes."""
+
+    def test_nesting_deeper_than_64_levels_is_refused_before_and_after_initialise(self):
+        deep = b"[" * 150000 + b"]" * 150000
+        content = (b'{"jsonrpc":"2.0","id":1,"method":"textDocument/hover","params":{"x":'
+                   + deep + b"}}")
+        client = Client(COMMAND)
+        client.send_content(content)
+        refused = client.response(None)
+        self.assertEqual(refused["error"]["code"], -32600)
+        self.assertIn("deeper than 64 levels", refused["error"]["message"])
+        connection = Connection.__new__(Connection)
+        connection.client = client
+        client.request("initialize", {"capabilities": {}})
+        connection.open(PROGRAM)
+        client.send_content(content)
+        self.assertEqual(client.response(None)["error"]["code"], -32600)
+        # 64 levels are taken: the message, its parameters and 62 arrays.
+        shallow = [[]]
+        for _ in range(60):
+            shallow = [shallow]
+        answer = connection.ask("textDocument/hover", position=position(6, 8), x=shallow)
+        self.assertIn("bytes C2 FD", answer["result"]["contents"]["value"])
+        self.assertEqual(connection.finish(), 0)
+
+    def test_a_number_out_of_its_range_is_an_invalid_parameter(self):
+        connection = Connection()
+        connection.open(PROGRAM)
+        requests = [
+            ("hover", "textDocument/hover", lambda p: {"position": p}),
+            ("definition", "textDocument/definition", lambda p: {"position": p}),
+            ("references", "textDocument/references",
+             lambda p: {"position": p, "context": {"includeDeclaration": True}}),
+            ("completion", "textDocument/completion", lambda p: {"position": p}),
+            ("prepare_rename", "textDocument/prepareRename", lambda p: {"position": p}),
+            ("rename", "textDocument/rename", lambda p: {"position": p, "newName": "m"}),
+            ("inlay_hint", "textDocument/inlayHint",
+             lambda p: {"range": {"start": p, "end": position(1, 0)}}),
+            ("code_action", "textDocument/codeAction",
+             lambda p: {"range": {"start": position(0, 0), "end": p},
+                        "context": {"diagnostics": []}}),
+        ]
+        for name, method, params in requests:
+            for number in [1e308, 18446744073709551616, -1, 1.5]:
+                for field in ["line", "character"]:
+                    with self.subTest(request=name, number=number, field=field):
+                        place = position(1, 1)
+                        place[field] = number
+                        answer = connection.ask(method, **params(place))
+                        self.assertEqual(answer["error"]["code"], -32602)
+                        self.assertIn('"%s" is not an integer' % field,
+                                      answer["error"]["message"])
+        # The server goes on.
+        self.assertIn("bytes C2 FD", connection.ask("textDocument/hover", position=position(
+            6, 8))["result"]["contents"]["value"])
+        self.assertEqual(connection.finish(), 0)
+
+    def test_a_burst_of_changes_ends_with_the_diagnostics_of_its_last_version(self):
+        connection = Connection()
+        connection.open("!codeseg\n")
+        client = connection.client
+        typed = "nop\nfrob\n" * 100
+        burst, line, character = b"", 1, 0
+        for version, c in enumerate(typed, start=2):
+            content = json.dumps({"jsonrpc": "2.0", "method": "textDocument/didChange", "params": {
+                "textDocument": {"uri": URI, "version": version}, "contentChanges": [{
+                    "range": span(line, character, character), "text": c}]}}).encode()
+            burst += b"Content-Length: %d\r\n\r\n" % len(content) + content
+            line, character = (line + 1, 0) if c == "\n" else (line, character + 1)
+        client.send_bytes(burst)
+        last = len(typed) + 1
+        # Publications come for versions in order, as the server catches up, the last one for
+        # the last version twice (kelm's errors, then the whole set).
+        versions = []
+        while versions[-2:] != [last, last]:
+            published = client.notification("textDocument/publishDiagnostics")
+            versions.append(published["version"])
+        self.assertEqual(versions, sorted(versions))
+        self.assertEqual([(d["range"], d["code"]) for d in published["diagnostics"]],
+                         [(span(n, 0, 4), "E0") for n in range(2, 202, 2)])
+        self.assertEqual(connection.finish(), 0)
+
+    @unittest.skipIf(len(COMMAND) > 1 or os.name != "posix",
+                     "an address-space limit is set on POSIX systems only")
+    @unittest.skipIf(os.environ.get("KELM_SANITIZED"),
+                     "a sanitized server needs more address space than the limit")
+    def test_running_out_of_memory_under_an_address_space_limit(self):
+        # 5,333,333 empty arrays in a message of 16 MB: more than 256 MB to hold.
+        client = Client(COMMAND, address_space=256 << 20)
+        client.send_content(b'{"jsonrpc":"2.0","id":1,"method":"initialize","params":{"x":['
+                            + b",".join([b"[]"] * 5333333) + b"]}}")
+        self.assertEqual(client.wait(), 1)
+        self.assertEqual(client.stderr, b"kelm-lsp: not enough memory\n")
 
 
 class FailFastResult(unittest.TextTestResult):

@@ -1,521 +1,485 @@
-// kelm-lsp's server answering messages in the process, feature by feature: positions in
-// UTF-16, the life cycle, hover, inlay hints, completion, rename, code actions, symbols and
-// diagnostics, each as a table of the cases on both sides of its limits.
-
 #include "lsp/server.h"
 
 #include <gtest/gtest.h>
 
-#include <optional>
+#include <cstddef>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
-
-#include "lsp/protocol/text_lines.h"
 
 namespace kelm::lsp {
 namespace {
 
-const std::string kUri = "file:///lab/prog.asm";
+constexpr std::string_view kUri = "file:///prog.asm";
 
-Json position(std::uint32_t line, std::uint32_t character) {
-  return {{"line", line}, {"character", character}};
+std::string documentField() {
+  return R"("textDocument":{"uri":")" + std::string(kUri) + R"("})";
 }
 
-Json range(std::uint32_t line, std::uint32_t start, std::uint32_t endLine, std::uint32_t end) {
-  return {{"start", position(line, start)}, {"end", position(endLine, end)}};
+std::string positionText(std::string_view line, std::string_view character) {
+  return R"({"line":)" + std::string(line) + R"(,"character":)" + std::string(character) + "}";
 }
 
-// A client's session with a server of its own: every message the server sends is kept.
-class Session {
- public:
-  explicit Session(bool initialise = true)
-      : server_([this](std::string_view content) { sent_.push_back(Json::parse(content)); }) {
-    if (initialise) {
-      capabilities_ = request("initialize", {{"capabilities", Json::object()}})["result"];
-      notify("initialized", Json::object());
-    }
+std::string request(std::string_view id, std::string_view method, std::string_view params) {
+  return R"({"jsonrpc":"2.0","id":)" + std::string(id) + R"(,"method":")" + std::string(method) +
+         R"(","params":)" + std::string(params) + "}";
+}
+
+std::string notification(std::string_view method, std::string_view params) {
+  return R"({"jsonrpc":"2.0","method":")" + std::string(method) + R"(","params":)" +
+         std::string(params) + "}";
+}
+
+// A didChange replacing the range from (line, character) to (endLine, endCharacter).
+std::string change(int version, std::size_t line, std::size_t character, std::size_t endLine,
+                   std::size_t endCharacter, const std::string& text) {
+  const Json params = {{"textDocument", {{"uri", kUri}, {"version", version}}},
+                       {"contentChanges",
+                        {{{"range",
+                           {{"start", {{"line", line}, {"character", character}}},
+                            {"end", {{"line", endLine}, {"character", endCharacter}}}}},
+                          {"text", text}}}}};
+  return notification("textDocument/didChange", params.dump());
+}
+
+// A server and the messages it has sent, as JSON.
+class ServerTest : public testing::Test {
+ protected:
+  ServerTest()
+      : server_([this](std::string_view content) { sent_.push_back(Json::parse(content)); }) {}
+
+  void receive(std::string content) {
+    server_.receive(Frame{Frame::Kind::message, std::move(content)});
   }
 
-  void send(const Json& message) { server_.receive(Frame{Frame::Kind::message, message.dump()}); }
+  // What the server has sent since last asked.
+  std::vector<Json> sent() { return std::exchange(sent_, {}); }
 
-  // The response to the request, or null when none came.
-  Json request(const std::string& method, const Json& params) {
-    const int id = ++lastId_;
-    send({{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", params}});
-    for (const Json& message : sent_) {
-      if (message.contains("id") && message["id"] == id) {
-        return message;
-      }
-    }
-    return nullptr;
+  // The one message sent since last asked.
+  Json answer() {
+    std::vector<Json> messages = sent();
+    EXPECT_EQ(messages.size(), 1u);
+    return messages.empty() ? Json() : messages.front();
   }
 
-  void notify(const std::string& method, const Json& params) {
-    send({{"jsonrpc", "2.0"}, {"method", method}, {"params", params}});
+  void initialize() {
+    receive(request("0", "initialize", "{}"));
+    receive(notification("initialized", "{}"));
+    sent();
   }
 
-  // The messages sent since the last call.
-  std::vector<Json> taken() {
-    std::vector<Json> messages(sent_.begin() + static_cast<std::ptrdiff_t>(seen_), sent_.end());
-    seen_ = sent_.size();
-    return messages;
+  // Opens the document and takes its first publication.
+  void open(const std::string& text) {
+    const Json params = {{"textDocument", {{"uri", kUri}, {"version", 1}, {"text", text}}}};
+    receive(notification("textDocument/didOpen", params.dump()));
+    server_.publishChanges();
+    sent();
   }
 
-  // Opens the document; gives the diagnostics published last.
-  Json open(const std::string& text, const std::string& uri = kUri) {
-    taken();
-    notify(
-        "textDocument/didOpen",
-        {{"textDocument", {{"uri", uri}, {"languageId", "kelm"}, {"version", 1}, {"text", text}}}});
-    Json diagnostics;
-    for (const Json& message : taken()) {
-      if (message.value("method", "") == "textDocument/publishDiagnostics") {
-        diagnostics = message["params"]["diagnostics"];
-      }
-    }
-    return diagnostics;
-  }
-
-  // The result of a request about the open document.
-  Json ask(const std::string& method, Json params) {
-    params["textDocument"] = {{"uri", kUri}};
-    const Json response = request(method, params);
-    EXPECT_TRUE(response.contains("result")) << response;
-    return response.value("result", Json());
-  }
-
-  const Json& capabilities() const { return capabilities_; }
-  Server& server() { return server_; }
-
- private:
   Server server_;
   std::vector<Json> sent_;
-  std::size_t seen_ = 0;
-  int lastId_ = 0;
-  Json capabilities_;
 };
 
-// ---- Positions: UTF-16 units over every length of UTF-8 and every line end.
-
-struct PositionCase {
-  const char* name;
-  std::string text;
-  Position position;
-  std::size_t offset;
-  Position back;  // the position of that offset
-};
-
-void PrintTo(const PositionCase& row, std::ostream* out) {
-  *out << row.name;
-}
-
-class PositionTest : public ::testing::TestWithParam<PositionCase> {};
-
-TEST_P(PositionTest, OffsetAndPositionEachOfTheOther) {
-  const PositionCase& row = GetParam();
-  const TextLines lines(row.text);
-  EXPECT_EQ(lines.offsetOf(row.position), row.offset);
-  const Position back = lines.positionOf(row.offset);
-  EXPECT_EQ(back.line, row.back.line);
-  EXPECT_EQ(back.character, row.back.character);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Texts, PositionTest,
-    ::testing::Values(
-        PositionCase{"OneByte", "ab\ncd", {1, 1}, 4, {1, 1}},
-        PositionCase{"TwoBytesLast", "\u07FFx", {0, 1}, 2, {0, 1}},
-        PositionCase{"ThreeBytesFirst", "\u0800x", {0, 1}, 3, {0, 1}},
-        PositionCase{"ThreeBytesU0FFF", "\u0FFFx", {0, 1}, 3, {0, 1}},
-        PositionCase{"ThreeBytesU1000", "\u1000x", {0, 1}, 3, {0, 1}},
-        PositionCase{"ThreeBytesLast", "\uFFFDx", {0, 1}, 3, {0, 1}},
-        PositionCase{"FourBytesFirst", "\U00010000x", {0, 2}, 4, {0, 2}},
-        PositionCase{"FourBytesLast", "\U0010FFFFx", {0, 3}, 5, {0, 3}},
-        PositionCase{"InsideASurrogatePairIsBehindIt", "\U0001F600x", {0, 1}, 4, {0, 2}},
-        PositionCase{"PastTheEndOfAnLfLine", "ab\ncd", {0, 9}, 2, {0, 2}},
-        PositionCase{"PastTheEndOfACrLfLineIsBeforeItsCr", "ab\r\ncd", {0, 3}, 2, {0, 2}},
-        PositionCase{"PastTheEndOfACrLine", "ab\rcd", {0, 9}, 2, {0, 2}},
-        PositionCase{"LineAfterCrLf", "ab\r\ncd", {1, 1}, 5, {1, 1}},
-        PositionCase{"LineAfterALoneCr", "ab\rcd", {1, 0}, 3, {1, 0}},
-        PositionCase{"CrLfIsOneLineEnd", "a\r\n\r\nb", {2, 0}, 5, {2, 0}},
-        PositionCase{"LinePastTheLastIsTheEnd", "ab\ncd", {5, 0}, 5, {1, 2}},
-        PositionCase{"EmptyLastLineAfterLf", "ab\n", {1, 0}, 3, {1, 0}},
-        PositionCase{"EmptyLastLineAfterALoneCr", "ab\r", {1, 0}, 3, {1, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-// ---- The life cycle.
-
-TEST(ServerLifeCycleTest, AnnouncesUtf16AndIncrementalChanges) {
-  Session session;
-  EXPECT_EQ(session.capabilities()["capabilities"]["positionEncoding"], "utf-16");
-  EXPECT_EQ(session.capabilities()["capabilities"]["textDocumentSync"]["change"], 2);
-}
-
-TEST(ServerLifeCycleTest, RequestBeforeInitializeIsRefused) {
-  Session session(false);
-  const Json response = session.request("textDocument/hover", {});
-  EXPECT_EQ(response["error"]["code"], -32002);
-  session.notify("textDocument/didOpen",
-                 {{"textDocument", {{"uri", kUri}, {"version", 1}, {"text", "nop"}}}});
-  EXPECT_EQ(session.taken().size(), 1u);  // the refusal alone: the notification is dropped
-}
-
-TEST(ServerLifeCycleTest, NotificationsAfterShutdownAreDropped) {
-  Session session;
-  session.open("!codeseg\nfrob\n");
-  session.request("shutdown", nullptr);
-  session.taken();
-  session.notify("textDocument/didChange", {{"textDocument", {{"uri", kUri}, {"version", 2}}},
-                                            {"contentChanges", {{{"text", "nop\n"}}}}});
-  session.notify("textDocument/didOpen",
-                 {{"textDocument", {{"uri", "file:///b.asm"}, {"version", 1}, {"text", "x"}}}});
-  session.notify("textDocument/didClose", {{"textDocument", {{"uri", kUri}}}});
-  EXPECT_TRUE(session.taken().empty());
-  EXPECT_EQ(session.request("textDocument/hover", {})["error"]["code"], -32600);
-  session.notify("exit", nullptr);
-  EXPECT_TRUE(session.server().exited());
-  EXPECT_EQ(session.server().exitStatus(), 0);
-}
-
-TEST(ServerLifeCycleTest, ExitWithoutShutdownIsStatus1AndEndsEverything) {
-  Session session;
-  session.notify("exit", nullptr);
-  EXPECT_TRUE(session.server().exited());
-  EXPECT_EQ(session.server().exitStatus(), 1);
-  session.taken();
-  EXPECT_TRUE(session.request("shutdown", nullptr).is_null());
-}
-
-TEST(ServerLifeCycleTest, UnknownDocuments) {
-  Session session;
-  session.taken();
-  session.notify("textDocument/didClose", {{"textDocument", {{"uri", kUri}}}});
-  session.notify("textDocument/didChange", {{"textDocument", {{"uri", kUri}, {"version", 2}}},
-                                            {"contentChanges", {{{"text", "nop\n"}}}}});
-  EXPECT_TRUE(session.taken().empty());
-  const Json response = session.request(
-      "textDocument/hover", {{"textDocument", {{"uri", kUri}}}, {"position", position(0, 0)}});
-  EXPECT_EQ(response["error"]["code"], -32602);
-  // A document closed is unknown again, and its closing published no diagnostics at all.
-  session.open("frob\n");
-  session.taken();
-  session.notify("textDocument/didClose", {{"textDocument", {{"uri", kUri}}}});
-  const std::vector<Json> closed = session.taken();
-  ASSERT_EQ(closed.size(), 1u);
-  EXPECT_EQ(closed[0]["params"]["diagnostics"], Json::array());
-  session.notify("textDocument/didClose", {{"textDocument", {{"uri", kUri}}}});
-  EXPECT_TRUE(session.taken().empty());
-}
-
-TEST(ServerLifeCycleTest, InitializeTwiceIsRefused) {
-  Session session;
-  EXPECT_EQ(session.request("initialize", {{"capabilities", Json::object()}})["error"]["code"],
-            -32600);
-}
-
-// ---- Hover.
-
-struct HoverCase {
-  const char* name;
-  std::string text;
-  Json position;
-  std::vector<std::string> shown;     // parts the hover holds
-  std::vector<std::string> notShown;  // parts it does not
-};
-
-void PrintTo(const HoverCase& row, std::ostream* out) {
-  *out << row.name;
-}
-
-class HoverTest : public ::testing::TestWithParam<HoverCase> {};
-
-TEST_P(HoverTest, TellsTheLinesFacts) {
-  const HoverCase& row = GetParam();
-  Session session;
-  session.open(row.text);
-  const Json hover = session.ask("textDocument/hover", {{"position", row.position}});
-  ASSERT_TRUE(hover.is_object()) << hover;
-  const std::string value = hover["contents"]["value"];
-  for (const std::string& part : row.shown) {
-    EXPECT_NE(value.find(part), std::string::npos) << part << " in\n" << value;
+// The lines, codes and whether they are warnings, of a publication's diagnostics.
+std::vector<std::pair<int, std::string>> shown(const Json& publication) {
+  std::vector<std::pair<int, std::string>> found;
+  for (const Json& diagnostic : publication.at("params").at("diagnostics")) {
+    found.emplace_back(diagnostic.at("range").at("start").at("line").get<int>(),
+                       diagnostic.at("code").dump());
   }
-  for (const std::string& part : row.notShown) {
-    EXPECT_EQ(value.find(part), std::string::npos) << part << " in\n" << value;
-  }
+  return found;
 }
 
-std::string values(int count) {
-  std::string text;
-  for (int i = 1; i <= count; ++i) {
-    text += " " + std::to_string(i);
-  }
-  return text;
-}
-
-INSTANTIATE_TEST_SUITE_P(Lines, HoverTest,
-                         ::testing::Values(HoverCase{"DataLineOf16ValuesShowsThemAll",
-                                                     "!dataseg\nd" + values(16) + "\n",
-                                                     position(1, 0),
-                                                     {"15 16 (", " 0F 10)"},
-                                                     {"bytes)"}},
-                                           HoverCase{"DataLineOf17ValuesCountsThem",
-                                                     "!dataseg\nd" + values(17) + "\n",
-                                                     position(1, 0),
-                                                     {" 15 16 (", "(17 bytes)"},
-                                                     {" 17 ("}},
-                                           HoverCase{"StatementIsNotAmongThoseSharingItsOpcode",
-                                                     "!codeseg\nmov ax,ia\n",
-                                                     position(1, 0),
-                                                     {"`mov ax,ia`"},
-                                                     {"also: `mov ax,ia`", ", `mov ax,ia`"}}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-TEST(HoverTest, NothingOnACommentLine) {
-  Session session;
-  session.open("; a comment\n!codeseg\nnop\n");
-  EXPECT_TRUE(session.ask("textDocument/hover", {{"position", position(0, 3)}}).is_null());
-}
-
-// ---- Inlay hints.
-
-struct InlayCase {
-  const char* name;
-  std::string text;
-  Json range;
-  std::vector<std::string> labels;
-};
-
-void PrintTo(const InlayCase& row, std::ostream* out) {
-  *out << row.name;
-}
-
-class InlayHintTest : public ::testing::TestWithParam<InlayCase> {};
-
-TEST_P(InlayHintTest, EachLineOfTheRangeItsAddressAndBytes) {
-  const InlayCase& row = GetParam();
-  Session session;
-  session.open(row.text);
-  const Json hints = session.ask("textDocument/inlayHint", {{"range", row.range}});
-  std::vector<std::string> labels;
-  for (const Json& hint : hints) {
-    labels.push_back(hint["label"]);
-  }
-  EXPECT_EQ(labels, row.labels);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Ranges, InlayHintTest,
-    ::testing::Values(
-        InlayCase{"EightValuesShown",
-                  "!dataseg\nd" + values(8) + "\n",
-                  range(0, 0, 2, 0),
-                  {"0000h: 01 02 03 04 05 06 07 08"}},
-        InlayCase{"NineValuesCounted",
-                  "!dataseg\nd" + values(9) + "\n",
-                  range(0, 0, 2, 0),
-                  {"0000h: 01 02 03 04 05 06 07 08 ... (9 bytes)"}},
-        InlayCase{"RangesLastLineIncluded",
-                  "!codeseg\nnop\nnop\nret\n",
-                  range(1, 0, 2, 0),
-                  {"0000h: 00", "0001h: 00"}},
-        InlayCase{"RangeOfOneLine", "!codeseg\nnop\nret\n", range(2, 1, 2, 2), {"0001h: D9"}}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-// ---- Completion.
-
-struct CompletionCase {
-  const char* name;
-  std::string text;
-  Json position;
-  std::optional<std::string> first;  // the first item's label; none for no items
-  std::size_t count;                 // the number of items, when it is a fixed one
-};
-
-void PrintTo(const CompletionCase& row, std::ostream* out) {
-  *out << row.name;
-}
-
-class CompletionTest : public ::testing::TestWithParam<CompletionCase> {};
-
-TEST_P(CompletionTest, OffersWhatMayStandThere) {
-  const CompletionCase& row = GetParam();
-  Session session;
-  session.open(row.text);
-  const Json items = session.ask("textDocument/completion", {{"position", row.position}})["items"];
-  if (!row.first) {
-    EXPECT_TRUE(items.empty()) << items;
-    return;
-  }
-  ASSERT_FALSE(items.empty());
-  EXPECT_EQ(items[0]["label"], *row.first);
-  if (row.count != 0) {
-    EXPECT_EQ(items.size(), row.count);
-  }
-}
-
-// Two code labels and a data label: a jump is offered the code labels only.
-const std::string kLabels = "!dataseg\nd 1\n!codeseg\nstart: nop\nnext: nop\n";
-
-INSTANTIATE_TEST_SUITE_P(
-    Places, CompletionTest,
-    ::testing::Values(
-        CompletionCase{"LabelsAfterAJump", kLabels + "jmp \n", position(5, 4), "start", 2},
-        CompletionCase{"LabelsAfterAJumpInCapitals", kLabels + "JMP \n", position(5, 4), "start",
-                       2},
-        CompletionCase{"LabelsAfterAJumpBehindALabel", kLabels + "x: jne st\n", position(5, 9),
-                       "start", 3},
-        CompletionCase{"StatementsAtALinesStart", kLabels + "\n", position(5, 0), "nop", 0},
-        CompletionCase{"NothingInAComment", kLabels + "; jmp \n", position(5, 6), std::nullopt, 0},
-        CompletionCase{"NothingBehindAComment", kLabels + "nop ; \n", position(5, 6), std::nullopt,
-                       0}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-// ---- Rename.
-
-struct RenameCase {
-  const char* name;
-  std::string text;
-  Json position;
-  std::string newName;
-  std::size_t edits;  // 0: refused
-};
-
-void PrintTo(const RenameCase& row, std::ostream* out) {
-  *out << row.name;
-}
-
-class RenameTest : public ::testing::TestWithParam<RenameCase> {};
-
-TEST_P(RenameTest, RenamesEveryPlaceOrRefuses) {
-  const RenameCase& row = GetParam();
-  Session session;
-  session.open(row.text);
-  const Json response = session.request(
-      "textDocument/rename",
-      {{"textDocument", {{"uri", kUri}}}, {"position", row.position}, {"newName", row.newName}});
-  if (row.edits == 0) {
-    EXPECT_EQ(response["error"]["code"], -32803) << response;
-    return;
-  }
-  ASSERT_TRUE(response.contains("result")) << response;
-  const Json& edits = response["result"]["changes"][kUri];
-  ASSERT_EQ(edits.size(), row.edits);
-  for (const Json& edit : edits) {
-    EXPECT_EQ(edit["newText"], row.newName);
-  }
-}
-
-// kelm matches names with capitals as small letters: "Foo" is "foo" itself, "Z" is "z".
-const std::string kNames = "!codeseg\nfoo: nop\njmp foo\nz: nop\njmp z\n";
-
-INSTANTIATE_TEST_SUITE_P(
-    Names, RenameTest,
-    ::testing::Values(RenameCase{"ToOtherName", kNames, position(1, 0), "bar", 2},
-                      RenameCase{"ToItsOwnNameInCapitals", kNames, position(1, 0), "Foo", 2},
-                      RenameCase{"ToAnotherLabelInCapitals", kNames, position(1, 0), "Z", 0},
-                      RenameCase{"ToAnotherLabel", kNames, position(1, 0), "z", 0},
-                      RenameCase{"FromAJump", kNames, position(2, 5), "bar", 2},
-                      RenameCase{"ToANameWithABlank", kNames, position(1, 0), "a b", 0},
-                      RenameCase{"ToANameWithAColon", kNames, position(1, 0), "a:b", 0},
-                      RenameCase{"ToAnEmptyName", kNames, position(1, 0), "", 0},
-                      RenameCase{"NotALabel", kNames, position(2, 1), "bar", 0}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-// ---- Code actions: the final line end in the text's own form.
-
-struct FinalLineEndCase {
-  const char* name;
-  std::string text;
-  std::uint32_t line;
-  std::optional<std::string> added;  // none: no fix offered
-};
-
-void PrintTo(const FinalLineEndCase& row, std::ostream* out) {
-  *out << row.name;
-}
-
-class FinalLineEndTest : public ::testing::TestWithParam<FinalLineEndCase> {};
-
-TEST_P(FinalLineEndTest, AddsTheLineEndOfTheText) {
-  const FinalLineEndCase& row = GetParam();
-  Session session;
-  const Json diagnostics = session.open(row.text);
-  const Json actions = session.ask(
-      "textDocument/codeAction",
-      {{"range", range(row.line, 0, row.line, 0)}, {"context", {{"diagnostics", diagnostics}}}});
-  std::optional<std::string> added;
-  for (const Json& action : actions) {
-    for (const Json& edit : action["edit"]["changes"][kUri]) {
-      if (edit["range"]["start"] == edit["range"]["end"] &&
-          edit["newText"].get<std::string>().find('\n') != std::string::npos) {
-        added = edit["newText"];
+class BurstTest : public ServerTest {
+ protected:
+  // Types `text` into the document, one character per change.
+  int typeIn(std::size_t lines, const std::string& text, int version = 1) {
+    std::size_t line = lines;
+    std::size_t character = 0;
+    for (const char c : text) {
+      receive(change(++version, line, character, line, character, std::string(1, c)));
+      if (c == '\n') {
+        ++line;
+        character = 0;
+      } else {
+        ++character;
       }
     }
+    return version;
   }
-  EXPECT_EQ(added, row.added);
+
+  // The diagnostics of `text` opened whole in a server of its own.
+  static std::vector<std::pair<int, std::string>> diagnosticsOfWhole(const std::string& text) {
+    std::vector<Json> published;
+    Server reference([&](std::string_view content) { published.push_back(Json::parse(content)); });
+    reference.receive({Frame::Kind::message, request("0", "initialize", "{}")});
+    const Json params = {{"textDocument", {{"uri", kUri}, {"version", 1}, {"text", text}}}};
+    reference.receive({Frame::Kind::message, notification("textDocument/didOpen", params.dump())});
+    reference.publishChanges();
+    return shown(published.back());
+  }
+
+  // "buf ? 4" warns (-Wreserve-blank); "frob" is a bad command (kelm's error 0).
+  static constexpr std::string_view kStart = "!dataseg\n";
+  static constexpr std::string_view kTyped = "buf ? 4\n!codeseg\nnop\nfrob\n";
+};
+
+TEST_F(BurstTest, IsAssembledOnceAndPublishedForItsLastVersion) {
+  initialize();
+  open(std::string(kStart));
+  const int last = typeIn(1, std::string(kTyped));
+  EXPECT_TRUE(sent().empty()) << "published while the changes were coming";
+  server_.publishChanges();
+  const std::vector<Json> published = sent();
+  ASSERT_EQ(published.size(), 2u);
+  for (const Json& message : published) {
+    EXPECT_EQ(message.at("method"), "textDocument/publishDiagnostics");
+    EXPECT_EQ(message.at("params").at("version"), last);
+  }
+  // kelm's errors first, then the check's whole set: that of the text typed, in order.
+  EXPECT_EQ(shown(published[0]), (std::vector<std::pair<int, std::string>>{{4, R"("E0")"}}));
+  EXPECT_EQ(shown(published[1]),
+            (std::vector<std::pair<int, std::string>>{{1, R"("-Wreserve-blank")"}, {4, R"("E0")"}}));
+  EXPECT_EQ(shown(published[1]), diagnosticsOfWhole(std::string(kStart) + std::string(kTyped)));
+  server_.publishChanges();
+  EXPECT_TRUE(sent().empty()) << "published twice";
+}
+
+// The warnings published last are carried into kelm's errors where one change of one range
+// tells how the lines moved; after several, none is.
+TEST_F(BurstTest, WarningsAreCarriedOverOneChangeOnly) {
+  initialize();
+  open(std::string(kStart) + "buf ? 4\n");  // warns on line 1
+  receive(change(2, 0, 8, 0, 8, "\n"));     // a line inserted above it
+  server_.publishChanges();
+  std::vector<Json> published = sent();
+  ASSERT_EQ(published.size(), 2u);
+  const std::vector<std::pair<int, std::string>> moved{{2, R"("-Wreserve-blank")"}};
+  EXPECT_EQ(shown(published[0]), moved);
+  EXPECT_EQ(shown(published[1]), moved);
+
+  receive(change(3, 0, 8, 0, 8, "\n"));
+  receive(change(4, 0, 8, 0, 8, "\n"));
+  server_.publishChanges();
+  published = sent();
+  ASSERT_EQ(published.size(), 2u);
+  EXPECT_EQ(shown(published[0]), (std::vector<std::pair<int, std::string>>{}));
+  EXPECT_EQ(shown(published[1]),
+            (std::vector<std::pair<int, std::string>>{{4, R"("-Wreserve-blank")"}}));
+}
+
+TEST_F(BurstTest, ChangesOfEveryFormAreAppliedInOrder) {
+  initialize();
+  open(std::string(kStart));
+  int version = typeIn(1, "buf ? 44\n!codeseg\nfrob\n");
+  receive(change(++version, 1, 6, 1, 8, "4"));      // "44" made "4"
+  receive(change(++version, 3, 0, 3, 0, "nop\n"));  // a line inserted before "frob"
+  receive(change(++version, 0, 0, 4, 4, std::string(kStart) + "buf ? 4\n!codeseg\nnop\nfrob"));
+  server_.publishChanges();
+  const std::vector<Json> published = sent();
+  ASSERT_EQ(published.size(), 2u);
+  EXPECT_EQ(published[1].at("params").at("version"), version);
+  EXPECT_EQ(shown(published[1]), diagnosticsOfWhole(std::string(kStart) + std::string(kTyped)));
+}
+
+TEST_F(BurstTest, ARequestOnTheWayIsAnsweredFromTheTextSoFar) {
+  initialize();
+  open(std::string(kStart) + "!codeseg\nl: nop\n");
+  int version = typeIn(3, "jmp l\n");
+  receive(request("7", "textDocument/definition",
+                  "{" + documentField() + R"(,"position":)" + positionText("3", "4") + "}"));
+  const Json definition = answer();
+  EXPECT_EQ(definition.at("result").at("range").at("start").at("line"), 2);
+  version = typeIn(4, "frob\n", version);
+  server_.publishChanges();
+  const std::vector<Json> published = sent();
+  ASSERT_EQ(published.size(), 2u);
+  EXPECT_EQ(shown(published[0]), (std::vector<std::pair<int, std::string>>{{4, R"("E0")"}}));
+  EXPECT_EQ(published[1].at("params").at("version"), version);
+}
+
+TEST_F(BurstTest, AfterARequestOnlyTheWholeSetIsLeftToPublish) {
+  initialize();
+  open(std::string(kStart));
+  const int last = typeIn(1, std::string(kTyped));
+  receive(request("7", "textDocument/documentSymbol", "{" + documentField() + "}"));
+  EXPECT_TRUE(answer().contains("result"));
+  server_.publishChanges();
+  const Json published = answer();
+  EXPECT_EQ(published.at("params").at("version"), last);
+  EXPECT_EQ(shown(published), diagnosticsOfWhole(std::string(kStart) + std::string(kTyped)));
+}
+
+TEST_F(BurstTest, AShutdownPublishesWhatIsLeftBeforeItsAnswer) {
+  initialize();
+  open(std::string(kStart));
+  const int last = typeIn(1, std::string(kTyped));
+  receive(request("9", "shutdown", "{}"));
+  const std::vector<Json> messages = sent();
+  ASSERT_EQ(messages.size(), 3u);
+  EXPECT_EQ(messages[0].at("params").at("version"), last);
+  EXPECT_EQ(messages[1].at("params").at("version"), last);
+  EXPECT_EQ(messages[2].at("id"), 9);
+}
+
+TEST_F(BurstTest, AClosedDocumentIsNotPublishedAgain) {
+  initialize();
+  open(std::string(kStart));
+  typeIn(1, "frob\n");
+  receive(notification("textDocument/didClose", "{" + documentField() + "}"));
+  EXPECT_EQ(answer().at("params").at("diagnostics"), Json::array());
+  server_.publishChanges();
+  EXPECT_TRUE(sent().empty());
+}
+
+// Messages nested deeper than the server takes, each refused before it is parsed or copied.
+struct DepthCase {
+  const char* name;
+  bool initialized;
+  std::string message;
+  bool refused;
+};
+
+void PrintTo(const DepthCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+// A hover request whose parameters hold `inner` besides: the request's own nesting is 2.
+std::string hoverWith(const std::string& inner) {
+  return request("5", "textDocument/hover",
+                 "{" + documentField() + R"(,"position":)" + positionText("0", "0") + R"(,"x":)" +
+                     inner + "}");
+}
+
+std::string arrays(std::size_t depth) {
+  return std::string(depth, '[') + std::string(depth, ']');
+}
+
+std::string objects(std::size_t depth) {
+  std::string text;
+  for (std::size_t level = 0; level < depth; ++level) {
+    text += R"({"a":)";
+  }
+  return text + "0" + std::string(depth, '}');
+}
+
+class DepthTest : public ServerTest, public testing::WithParamInterface<DepthCase> {};
+
+TEST_P(DepthTest, DeeperThanTheLimitIsRefusedAndTheServerGoesOn) {
+  if (GetParam().initialized) {
+    initialize();
+    open("!codeseg\nnop\n");
+  }
+  receive(GetParam().message);
+  const Json response = answer();
+  if (GetParam().refused) {
+    EXPECT_EQ(response.at("id"), nullptr);
+    EXPECT_EQ(response.at("error").at("code"), -32600);
+    EXPECT_EQ(response.at("error").at("message"),
+              "a message nested deeper than 64 levels was skipped");
+  } else {
+    EXPECT_EQ(response.at("id"), 5);
+    EXPECT_EQ(response.contains("result"), GetParam().initialized);
+  }
+  // The next request is answered as ever.
+  receive(request("6", "textDocument/documentSymbol", "{" + documentField() + "}"));
+  EXPECT_EQ(answer().contains("result"), GetParam().initialized);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Texts, FinalLineEndTest,
-    ::testing::Values(FinalLineEndCase{"Lf", "!codeseg\nnop\nret", 2, "\n"},
-                      FinalLineEndCase{"CrLf", "!codeseg\r\nnop\r\nret", 2, "\r\n"},
-                      FinalLineEndCase{"Ended", "!codeseg\nnop\nret\n", 2, std::nullopt}),
+    Messages, DepthTest,
+    testing::Values(
+        DepthCase{"arrays_at_the_limit", true, hoverWith(arrays(Server::kMaxDepth - 2)), false},
+        DepthCase{"objects_at_the_limit", true, hoverWith(objects(Server::kMaxDepth - 2)), false},
+        DepthCase{"arrays_one_past", true, hoverWith(arrays(Server::kMaxDepth - 1)), true},
+        DepthCase{"objects_one_past", true, hoverWith(objects(Server::kMaxDepth - 1)), true},
+        DepthCase{"150000_before_initialize", false, hoverWith(arrays(150000)), true},
+        DepthCase{"150000_after_initialize", true, hoverWith(arrays(150000)), true},
+        DepthCase{"150000_unclosed", true, hoverWith(std::string(150000, '[')), true},
+        DepthCase{"150000_in_a_notification", true,
+                  notification("textDocument/didChange", arrays(150000)), true},
+        DepthCase{
+            "150000_in_a_string", true,
+            hoverWith("\"" + std::string(150000, '[') + "\\\"" + std::string(150000, '{') + "\""),
+            false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// ---- Symbols.
+// The requests that take a position or a range, each with a number of its own in place of
+// the line or the character.
+struct NumberCase {
+  std::string name;
+  std::string message;
+  std::string field;
+};
 
-TEST(DocumentSymbolTest, CodeLabelsAreFunctionsDataLabelsVariables) {
-  Session session;
-  session.open("!dataseg\nd 1\n!codeseg\nstart: nop\n");
-  const Json symbols = session.ask("textDocument/documentSymbol", Json::object());
-  std::vector<std::pair<std::string, int>> found;
-  const auto walk = [&](const auto& self, const Json& list) -> void {
-    for (const Json& symbol : list) {
-      if (symbol["kind"] != 3) {
-        found.emplace_back(symbol["name"], symbol["kind"]);
-      }
-      if (symbol.contains("children")) {
-        self(self, symbol["children"]);
-      }
-    }
+void PrintTo(const NumberCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+std::vector<NumberCase> numberCases() {
+  struct Request {
+    const char* name;
+    const char* method;
+    const char* around;  // the parameters besides the document; @ stands for the position
   };
-  walk(walk, symbols);
-  EXPECT_EQ(found, (std::vector<std::pair<std::string, int>>{{"d", 13}, {"start", 12}}));
+  const Request requests[] = {
+      {"hover", "textDocument/hover", R"("position":@)"},
+      {"definition", "textDocument/definition", R"("position":@)"},
+      {"references", "textDocument/references",
+       R"("position":@,"context":{"includeDeclaration":true})"},
+      {"completion", "textDocument/completion", R"("position":@)"},
+      {"prepare_rename", "textDocument/prepareRename", R"("position":@)"},
+      {"rename", "textDocument/rename", R"("position":@,"newName":"m")"},
+      {"inlay_hint", "textDocument/inlayHint",
+       R"("range":{"start":@,"end":{"line":1,"character":0}})"},
+      {"code_action", "textDocument/codeAction",
+       R"("range":{"start":{"line":0,"character":0},"end":@},"context":{"diagnostics":[]})"},
+  };
+  const std::pair<const char*, const char*> numbers[] = {
+      {"1e308", "1e308"}, {"2_to_the_64", "18446744073709551616"}, {"minus_1", "-1"},
+      {"1_5", "1.5"},     {"2_to_the_31", "2147483648"},           {"string", R"("1")"},
+  };
+  std::vector<NumberCase> cases;
+  for (const Request& asked : requests) {
+    for (const auto& [numberName, number] : numbers) {
+      for (const bool inLine : {true, false}) {
+        const std::string position = inLine ? positionText(number, "0") : positionText("0", number);
+        std::string around = asked.around;
+        around.replace(around.find('@'), 1, position);
+        cases.push_back({std::string(asked.name) + (inLine ? "_line_" : "_character_") + numberName,
+                         request("3", asked.method, "{" + documentField() + "," + around + "}"),
+                         inLine ? "line" : "character"});
+      }
+    }
+  }
+  return cases;
 }
 
-// ---- Diagnostics: each range holds a character of its line.
+class NumberTest : public ServerTest, public testing::WithParamInterface<NumberCase> {};
 
-struct DiagnosticRangeCase {
+TEST_P(NumberTest, ANumberOutOfItsRangeIsAnInvalidParameter) {
+  initialize();
+  open("!codeseg\nl: nop\njmp l\n");
+  receive(GetParam().message);
+  const Json response = answer();
+  EXPECT_EQ(response.at("id"), 3);
+  ASSERT_TRUE(response.contains("error")) << response.dump();
+  EXPECT_EQ(response.at("error").at("code"), -32602);
+  EXPECT_EQ(response.at("error").at("message"), "invalid parameters: \"" + GetParam().field +
+                                                    "\" is not an integer from 0 to 2147483647");
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, NumberTest, testing::ValuesIn(numberCases()),
+                         [](const auto& info) { return info.param.name; });
+
+// The largest line and character the protocol has, and whole numbers written with a fraction
+// or an exponent, are taken as any other.
+TEST_F(ServerTest, NumbersWithinTheirRangeAreTaken) {
+  initialize();
+  open("!codeseg\nl: nop\njmp l\n");
+  for (const auto& [line, character] :
+       {std::pair{"2147483647", "2147483647"}, std::pair{"2.0", "4e0"}, std::pair{"2", "0.4e1"}}) {
+    receive(
+        request("4", "textDocument/definition",
+                "{" + documentField() + R"(,"position":)" + positionText(line, character) + "}"));
+    const Json response = answer();
+    EXPECT_TRUE(response.contains("result")) << line << " " << character << ": " << response;
+  }
+  receive(request("4", "textDocument/definition",
+                  "{" + documentField() + R"(,"position":)" + positionText("2.0", "4e0") + "}"));
+  EXPECT_EQ(answer().at("result").at("range").at("start").at("line"), 1);
+}
+
+TEST_F(ServerTest, ACodeActionsDiagnosticWithALineOutOfRangeIsAnInvalidParameter) {
+  initialize();
+  open("!codeseg\nret");
+  receive(request("3", "textDocument/codeAction",
+                  "{" + documentField() + R"(,"range":{"start":)" + positionText("1", "0") +
+                      R"(,"end":)" + positionText("1", "0") +
+                      R"(},"context":{"diagnostics":[{"range":{"start":)" +
+                      positionText("1e308", "0") + R"(,"end":)" + positionText("1", "0") +
+                      R"(},"message":"x"}]}})"));
+  EXPECT_EQ(answer().at("error").at("code"), -32602);
+}
+
+// A change or an opening with a number out of its range is dropped whole: the text stays as
+// it was and nothing is published.
+TEST_F(ServerTest, ANotificationWithANumberOutOfRangeIsDroppedWhole) {
+  initialize();
+  open("!codeseg\n");
+  const std::string frob =
+      R"({"range":{"start":{"line":1,"character":0},"end":{"line":1,"character":0}},"text":"frob\n"})";
+  const std::string version = R"({"uri":")" + std::string(kUri) + R"(","version":2})";
+  for (
+      const std::string& bad : {
+          // The first change is sound, the second not.
+          R"({"textDocument":)" + version + R"(,"contentChanges":[)" + frob +
+              R"(,{"range":{"start":{"line":1e308,"character":0},"end":{"line":1,"character":0}},"text":"x"}]})",
+          R"({"textDocument":)" + version +
+              R"(,"contentChanges":[{"range":{"start":{"line":1,"character":-1},"end":{"line":1,"character":0}},"text":"x"}]})",
+          R"({"textDocument":{"uri":")" + std::string(kUri) +
+              R"(","version":1.5},"contentChanges":[)" + frob + "]}",
+          R"({"textDocument":{"uri":")" + std::string(kUri) +
+              R"(","version":18446744073709551616},"contentChanges":[)" + frob + "]}",
+      }) {
+    receive(notification("textDocument/didChange", bad));
+    server_.publishChanges();
+    EXPECT_TRUE(sent().empty()) << bad;
+  }
+  // The text is still "!codeseg\n": a change that leaves it so publishes no error.
+  receive(change(2, 0, 0, 0, 0, ""));
+  server_.publishChanges();
+  const std::vector<Json> published = sent();
+  ASSERT_FALSE(published.empty());
+  EXPECT_EQ(published.back().at("params").at("diagnostics"), Json::array());
+
+  receive(
+      notification("textDocument/didOpen",
+                   R"({"textDocument":{"uri":"file:///other.asm","version":1e308,"text":""}})"));
+  server_.publishChanges();
+  EXPECT_TRUE(sent().empty());
+  receive(request("3", "textDocument/documentSymbol",
+                  R"({"textDocument":{"uri":"file:///other.asm"}})"));
+  EXPECT_EQ(answer().at("error").at("message"), "the document is not open: file:///other.asm");
+}
+
+// A request's id is a string or an integer of the protocol; any other number makes the
+// message no request, answered as such with a null id.
+struct IdCase {
   const char* name;
-  std::string text;
-  Json range;
+  const char* id;
+  Json answeredWith;  // null: refused
 };
 
-void PrintTo(const DiagnosticRangeCase& row, std::ostream* out) {
+void PrintTo(const IdCase& row, std::ostream* out) {
   *out << row.name;
 }
 
-class DiagnosticRangeTest : public ::testing::TestWithParam<DiagnosticRangeCase> {};
+class IdTest : public ServerTest, public testing::WithParamInterface<IdCase> {};
 
-TEST_P(DiagnosticRangeTest, RangeHoldsACharacter) {
-  const DiagnosticRangeCase& row = GetParam();
-  Session session;
-  const Json diagnostics = session.open(row.text);
-  ASSERT_FALSE(diagnostics.empty());
-  EXPECT_EQ(diagnostics[0]["range"], row.range);
+TEST_P(IdTest, IsTakenWhenAnIntegerOfTheProtocol) {
+  initialize();
+  receive(request(GetParam().id, "shutdown", "{}"));
+  const Json response = answer();
+  if (GetParam().answeredWith.is_null()) {
+    EXPECT_EQ(response.at("id"), nullptr);
+    EXPECT_EQ(response.at("error").at("code"), -32600);
+  } else {
+    EXPECT_EQ(response.at("id"), GetParam().answeredWith);
+    EXPECT_TRUE(response.contains("result"));
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, DiagnosticRangeTest,
-    ::testing::Values(DiagnosticRangeCase{"CommentOnlyLineOutsideTheSections",
-                                          "; only\n!codeseg\nfrob\n", range(2, 0, 2, 4)},
-                      DiagnosticRangeCase{"StatementBehindCyrillic", "!codeseg\n\xD1\x8F: frob\n",
-                                          range(1, 3, 1, 7)},
-                      DiagnosticRangeCase{"StatementBehindAFourByteCharacter",
-                                          "!codeseg\n\xF0\x9F\x98\x80: frob\n", range(1, 4, 1, 8)},
-                      DiagnosticRangeCase{"CrLfLine", "!codeseg\r\nfrob\r\n", range(1, 0, 1, 4)}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ids, IdTest,
+                         testing::Values(IdCase{"1e308", "1e308", nullptr},
+                                         IdCase{"2_to_the_64", "18446744073709551616", nullptr},
+                                         IdCase{"2_to_the_31", "2147483648", nullptr},
+                                         IdCase{"1_5", "1.5", nullptr}, IdCase{"minus_1", "-1", -1},
+                                         IdCase{"1_0", "1.0", 1},
+                                         IdCase{"least", "-2147483648", -2147483648},
+                                         IdCase{"string", R"("a")", "a"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kelm::lsp

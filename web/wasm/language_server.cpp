@@ -34,6 +34,8 @@ class LanguageServer {
       frame.content = std::move(content);
     }
     server_.receive(frame);
+    // The page hands over one message at a time: each is a burst of its own.
+    server_.publishChanges();
   }
 
   bool exited() const { return server_.exited(); }

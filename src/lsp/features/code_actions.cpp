@@ -169,9 +169,11 @@ Json codeActions(const Analysis& analysis, const TextLines& lines, std::string_v
     if (contextDiagnostics.is_array()) {
       for (const Json& diagnostic : contextDiagnostics) {
         const auto at = diagnostic.find("range");
-        if (at != diagnostic.end() && at->is_object() &&
-            at->value("start", Json::object()).value("line", -1) ==
-                static_cast<std::int64_t>(lineRange.start.line)) {
+        if (at == diagnostic.end() || !at->is_object()) {
+          continue;
+        }
+        const Json line = at->value("start", Json::object()).value("line", Json());
+        if (!line.is_null() && integerIn(line, "line", kUinteger) == lineRange.start.line) {
           diagnostics.push_back(diagnostic);
         }
       }

@@ -6,8 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/error_code.h"
 #include "core/fill_in.h"
 #include "core/utf8_from_cp866.h"
+#include "diagnostics/counted_text.h"
 #include "diagnostics/hex_text.h"
 #include "lsp/features/diagnostics.h"
 #include "lsp/features/label_places.h"
@@ -76,8 +78,8 @@ std::string valuesText(const std::vector<std::int16_t>& values, Language languag
   }
   std::string text = numbers + " (" + bytes + ")";
   if (values.size() > kShownValues) {
-    text += fillIn(lsp_texts::text(lsp_texts::Text::moreBytes, language),
-                   {std::to_string(values.size())});
+    text += fillInCounted(lsp_texts::text(lsp_texts::Text::moreBytes, language),
+                          {std::to_string(values.size())});
   }
   return text;
 }
@@ -140,12 +142,17 @@ std::string landing(const Analysis& analysis, const JumpDetail& jump) {
 std::string jumpPart(const Analysis& analysis, const JumpDetail& jump) {
   const std::string target = codeSpan(analysis.shown(jump.target));
   if (!jump.resolved) {
+    // kelm's message alone: the text around it already says what it means.
+    std::string message = utf8FromCp866(errorMessage(ErrorCode::missingLabel));
+    message.erase(message.find_last_not_of('\t') + 1);
     return fillIn(lsp_texts::text(lsp_texts::Text::hoverJumpMissing, analysis.language),
-                  {target, errorText(ErrorCode::missingLabel, analysis.language)});
+                  {target, message});
   }
+  // The displacement as the image holds it, its low byte, and as the distance it stands for.
   return fillIn(lsp_texts::text(lsp_texts::Text::hoverJump, analysis.language),
                 {target, editorHexAddress(jump.targetAddress), landing(analysis, jump),
-                 editorHexAddress(jump.displacement),
+                 editorHexByte(static_cast<std::uint8_t>(jump.displacement & 0xFF)) + "h",
+                 std::to_string(static_cast<std::int16_t>(jump.displacement)),
                  jump.inRange() ? lsp_texts::text(lsp_texts::Text::inRange, analysis.language)
                                 : lsp_texts::text(lsp_texts::Text::outOfRange, analysis.language)});
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/fill_in.h"
+#include "diagnostics/counted_text.h"
 #include "diagnostics/hex_text.h"
 #include "lsp/features/lsp_texts.h"
 #include "lsp/protocol/position_json.h"
@@ -22,8 +22,8 @@ std::string hintText(const LineDetail& facts, Language language) {
     text += " " + editorHexByte(static_cast<std::uint8_t>(facts.values[index] & 0xFF));
   }
   if (facts.values.size() > kShownBytes) {
-    text += fillIn(lsp_texts::text(lsp_texts::Text::moreBytes, language),
-                   {std::to_string(facts.values.size())});
+    text += fillInCounted(lsp_texts::text(lsp_texts::Text::moreBytes, language),
+                          {std::to_string(facts.values.size())});
   }
   return text;
 }

@@ -30,9 +30,10 @@ class Document {
   const TextLines& lines() const { return lines_; }
 
   // Applies the contentChanges of a didChange, in order: each either the whole text or a
-  // range replaced. Throws Json's exceptions on changes of the wrong form, leaving the
-  // document as the changes before it left it. Gives how the lines moved when the changes
-  // were one range replaced.
+  // range replaced. Throws Json's exceptions, or NotAnInteger, on changes of the wrong form,
+  // read before any is made: the document stays as it was. A lack of memory leaves it as
+  // the changes before the one that failed left it. Gives how the lines moved when the
+  // changes were one range replaced.
   std::optional<LineShift> apply(const Json& contentChanges, std::int64_t version);
 
  private:

@@ -1,8 +1,67 @@
 #include "lsp/protocol/json_rpc.h"
 
+#include <cmath>
 #include <utility>
 
 namespace kelm::lsp {
+
+std::optional<std::int64_t> integerWithin(const Json& value, IntegerRange range) {
+  if (value.is_number_unsigned()) {
+    const auto number = value.get<std::uint64_t>();
+    if (range.most >= 0 && number <= static_cast<std::uint64_t>(range.most) &&
+        static_cast<std::int64_t>(number) >= range.least) {
+      return static_cast<std::int64_t>(number);
+    }
+  } else if (value.is_number_integer()) {
+    const auto number = value.get<std::int64_t>();
+    if (number >= range.least && number <= range.most) {
+      return number;
+    }
+  } else if (value.is_number_float()) {
+    // The protocol's bounds are exact in a double, and so is every whole number between.
+    const double number = value.get<double>();
+    if (number >= static_cast<double>(range.least) && number <= static_cast<double>(range.most) &&
+        std::trunc(number) == number) {
+      return static_cast<std::int64_t>(number);
+    }
+  }
+  return std::nullopt;
+}
+
+std::int64_t integerIn(const Json& value, std::string_view field, IntegerRange range) {
+  if (const std::optional<std::int64_t> number = integerWithin(value, range)) {
+    return *number;
+  }
+  throw NotAnInteger{field, range};
+}
+
+std::int64_t integerAt(const Json& object, std::string_view field, IntegerRange range) {
+  return integerIn(object.at(field), field, range);
+}
+
+bool nestedDeeperThan(std::string_view content, std::size_t depth) {
+  std::size_t open = 0;
+  bool inString = false;
+  for (std::size_t at = 0; at < content.size(); ++at) {
+    const char c = content[at];
+    if (inString) {
+      if (c == '\\') {
+        ++at;  // the escaped character, a quote or a backslash among them
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++open > depth) {
+        return true;
+      }
+    } else if ((c == ']' || c == '}') && open > 0) {
+      --open;
+    }
+  }
+  return false;
+}
 
 bool isJson(std::string_view content) {
   return Json::accept(content);
@@ -10,14 +69,16 @@ bool isJson(std::string_view content) {
 
 Incoming parseMessage(std::string_view content) {
   Incoming message;
-  const Json json = Json::parse(content, nullptr, false);
+  Json json = Json::parse(content, nullptr, false);
   if (json.is_discarded() || !json.is_object()) {
     return message;
   }
   const auto id = json.find("id");
   const bool hasId = id != json.end();
-  if (hasId && (id->is_number_integer() || id->is_string())) {
-    message.id = *id;
+  const std::optional<std::int64_t> number = hasId ? integerWithin(*id, kInteger) : std::nullopt;
+  const bool idValid = hasId && (id->is_string() || number);
+  if (idValid) {
+    message.id = id->is_string() ? *id : Json(*number);
   }
   const auto version = json.find("jsonrpc");
   if (version == json.end() || *version != "2.0") {
@@ -33,7 +94,7 @@ Incoming parseMessage(std::string_view content) {
   if (!method->is_string()) {
     return message;
   }
-  if (hasId && !(id->is_number_integer() || id->is_string())) {
+  if (hasId && !idValid) {
     return message;
   }
   // A client may send `"params": null` for a method without parameters (eglot does, on
@@ -43,9 +104,9 @@ Incoming parseMessage(std::string_view content) {
     if (!params->is_object() && !params->is_array()) {
       return message;
     }
-    message.params = *params;
+    message.params = std::move(*params);
   }
-  message.method = method->get<std::string>();
+  message.method = std::move(method->get_ref<std::string&>());
   message.kind = hasId ? Incoming::Kind::request : Incoming::Kind::notification;
   return message;
 }

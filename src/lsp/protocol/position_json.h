@@ -14,8 +14,11 @@ inline Json toJson(const Range& range) {
   return {{"start", toJson(range.start)}, {"end", toJson(range.end)}};
 }
 
+// A position of the client's: its line and character are the protocol's uintegers, else
+// NotAnInteger is thrown (Json's exceptions when one is missing).
 inline Position positionFrom(const Json& json) {
-  return {json.at("line").get<std::uint32_t>(), json.at("character").get<std::uint32_t>()};
+  return {static_cast<std::uint32_t>(integerAt(json, "line", kUinteger)),
+          static_cast<std::uint32_t>(integerAt(json, "character", kUinteger))};
 }
 
 inline Range rangeFrom(const Json& json) {

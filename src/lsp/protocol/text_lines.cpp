@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace kelm::lsp {
 
@@ -35,6 +36,44 @@ TextLines::TextLines(std::string_view text) : text_(text) {
       starts_.push_back(at + 1);
     }
   }
+}
+
+TextLines::TextLines(std::string_view text, std::vector<std::size_t> starts) noexcept
+    : text_(text), starts_(std::move(starts)) {}
+
+std::vector<std::size_t> TextLines::startsAfterReplacing(std::size_t begin, std::size_t end,
+                                                         std::string_view inserted) const {
+  const std::size_t insertedEnd = begin + inserted.size();
+  const std::size_t size = text_.size() - (end - begin) + inserted.size();
+  // The bytes of the text after the replacement.
+  const auto byteAt = [&](std::size_t at) {
+    return at < begin         ? text_[at]
+           : at < insertedEnd ? inserted[at - begin]
+                              : text_[at - insertedEnd + end];
+  };
+  // Whether a line starts at `at` (not 0): behind a line feed, or behind a carriage return
+  // that no line feed follows. Only the bytes at `at` and before it tell, so the starts of
+  // the old text before `begin` and behind `end` + 1 stay line starts.
+  const auto startsAt = [&](std::size_t at) {
+    const char before = byteAt(at - 1);
+    return before == '\n' || (before == '\r' && (at == size || byteAt(at) != '\n'));
+  };
+  // The first line always starts at 0; the starts from `begin` to `end` are found again.
+  const auto kept = std::lower_bound(starts_.begin() + 1, starts_.end(), begin);
+  const auto moved = std::upper_bound(kept, starts_.end(), end);
+  std::vector<std::size_t> starts;
+  starts.reserve(static_cast<std::size_t>((kept - starts_.begin()) + (starts_.end() - moved)) +
+                 inserted.size() / 16 + 2);
+  starts.assign(starts_.begin(), kept);
+  for (std::size_t at = std::max<std::size_t>(begin, 1); at <= insertedEnd; ++at) {
+    if (startsAt(at)) {
+      starts.push_back(at);
+    }
+  }
+  for (auto start = moved; start != starts_.end(); ++start) {
+    starts.push_back(*start - end + insertedEnd);
+  }
+  return starts;
 }
 
 std::size_t TextLines::offsetOf(Position position) const {

@@ -29,6 +29,15 @@ struct Range {
 class TextLines {
  public:
   explicit TextLines(std::string_view text);
+  // The lines of `text` whose line starts are known, as startsAfterReplacing() gives them.
+  TextLines(std::string_view text, std::vector<std::size_t> starts) noexcept;
+
+  // Where the lines start once the bytes [begin, end) of the text are replaced by `inserted`
+  // (begin <= end <= the text's size), from these lines and the replacement alone: those
+  // before it stay, those behind it move by the change of length, and only the replacement
+  // is read, with a byte on each side. Nothing is changed.
+  std::vector<std::size_t> startsAfterReplacing(std::size_t begin, std::size_t end,
+                                                std::string_view inserted) const;
 
   // The byte offset of a position; a line past the last is the end of the text, a
   // character past the line's end is its end, and one inside a character is behind it.

@@ -1,3 +1,4 @@
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +16,21 @@ std::size_t readStandardInput(std::span<char> buffer) {
     }
     if (errno != EINTR) {
       return 0;
+    }
+  }
+}
+
+bool standardInputWaiting() {
+  pollfd input{};
+  input.fd = STDIN_FILENO;
+  input.events = POLLIN;
+  while (true) {
+    const int ready = ::poll(&input, 1, 0);
+    if (ready >= 0) {
+      return ready > 0;
+    }
+    if (errno != EINTR) {
+      return false;
     }
   }
 }

@@ -27,6 +27,27 @@ std::size_t readStandardInput(std::span<char> buffer) {
   return count;
 }
 
+bool standardInputWaiting() {
+  const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+  if (input == nullptr || input == INVALID_HANDLE_VALUE) {
+    return false;
+  }
+  switch (::GetFileType(input)) {
+    case FILE_TYPE_DISK:
+      return true;
+    case FILE_TYPE_PIPE: {
+      DWORD available = 0;
+      if (::PeekNamedPipe(input, nullptr, 0, nullptr, &available, nullptr) == 0) {
+        // A pipe whose writer has closed it: its end is read at once.
+        return ::GetLastError() == ERROR_BROKEN_PIPE;
+      }
+      return available > 0;
+    }
+    default:
+      return false;
+  }
+}
+
 bool writeStandardOutput(std::string_view bytes) {
   const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
   if (output == nullptr || output == INVALID_HANDLE_VALUE) {

@@ -127,6 +127,70 @@ TEST(DocumentChangeTest, AChangeOfTheWrongFormThrows) {
   EXPECT_THROW(document.apply(Json::array({{{"nothing", 1}}}), 2), Json::exception);
 }
 
+// The changes are read before any is made: a change of the wrong form behind sound ones
+// leaves the document as it was.
+TEST(DocumentChangeTest, ChangesOfTheWrongFormLeaveTheDocumentAsItWas) {
+  Document document("nop\n", 1);
+  EXPECT_THROW(document.apply(Json::array({change(0, 0, 0, 0, "x"), {{"text", 5}}}), 2),
+               Json::exception);
+  Json outOfRange = change(0, 0, 0, 0, "y");
+  outOfRange["range"]["end"]["character"] = 1e308;
+  EXPECT_THROW(document.apply(Json::array({change(0, 0, 0, 0, "x"), outOfRange}), 2), NotAnInteger);
+  EXPECT_EQ(document.text(), "nop\n");
+  EXPECT_EQ(document.version(), 1);
+  EXPECT_EQ(document.lines().positionOf(4), (Position{1, 0}));
+}
+
+// A replacement's line starts, worked out from the lines before it, are those of the text
+// after it: line ends made, split or joined at either side of the replacement included.
+struct ReplacementCase {
+  const char* name;
+  std::string before;
+  std::size_t begin;
+  std::size_t end;
+  std::string inserted;
+};
+
+void PrintTo(const ReplacementCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class TextLinesReplacementTest : public testing::TestWithParam<ReplacementCase> {};
+
+TEST_P(TextLinesReplacementTest, GivesTheLinesOfTheTextAfterIt) {
+  const ReplacementCase& row = GetParam();
+  const TextLines before(row.before);
+  std::string after = row.before;
+  after.replace(row.begin, row.end - row.begin, row.inserted);
+  const TextLines updated(after, before.startsAfterReplacing(row.begin, row.end, row.inserted));
+  const TextLines fresh(after);
+  for (std::size_t offset = 0; offset <= after.size(); ++offset) {
+    EXPECT_EQ(updated.positionOf(offset), fresh.positionOf(offset)) << "offset " << offset;
+  }
+  for (std::uint32_t line = 0; line < 6; ++line) {
+    EXPECT_EQ(updated.offsetOf({line, 0}), fresh.offsetOf({line, 0})) << "line " << line;
+    EXPECT_EQ(updated.offsetOf({line, 99}), fresh.offsetOf({line, 99})) << "line " << line;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replacements, TextLinesReplacementTest,
+    testing::Values(ReplacementCase{"insert_a_line", "ab\ncd\nef", 3, 3, "x\n"},
+                    ReplacementCase{"delete_lines", "a\nb\nc\nd", 1, 6, ""},
+                    ReplacementCase{"insert_at_the_start", "ab\ncd", 0, 0, "\n\n"},
+                    ReplacementCase{"replace_everything", "a\rb\r\nc", 0, 6, "x\ny"},
+                    ReplacementCase{"empty_text", "", 0, 0, "a\r"},
+                    ReplacementCase{"line_feed_joins_a_carriage_return_before", "a\rb", 2, 2, "\n"},
+                    ReplacementCase{"carriage_return_joins_a_line_feed_behind", "a\nb", 1, 1, "\r"},
+                    ReplacementCase{"inserted_ends_with_carriage_return_before_line_feed", "a\nb",
+                                    0, 1, "x\r"},
+                    ReplacementCase{"split_carriage_return_line_feed", "a\r\nb", 2, 2, "x"},
+                    ReplacementCase{"delete_the_line_feed_of_a_pair", "a\r\nb", 2, 3, ""},
+                    ReplacementCase{"delete_the_carriage_return_of_a_pair", "a\r\nb", 1, 2, ""},
+                    ReplacementCase{"carriage_return_at_the_end", "ab", 2, 2, "\r"},
+                    ReplacementCase{"behind_a_carriage_return_at_the_end", "ab\r", 3, 3, "c\nd"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(TextLinesTest, PositionsCountUtf16Units) {
   const std::string text = "я😀b\r\nc";
   const TextLines lines(text);
