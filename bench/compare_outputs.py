@@ -18,7 +18,7 @@ import tempfile
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
-SHAPES = ["realistic", "valid", "labels", "jumps", "error0", "error1", "error2", "error3",
+SHAPES = ["realistic", "messy", "valid", "labels", "jumps", "error0", "error1", "error2", "error3",
           "error4", "error5", "comments", "long", "mixed", "ordinary"]
 
 

@@ -17,6 +17,7 @@ The output is the same for the same arguments: every choice comes from a fixed s
 
 import argparse
 import random
+import re
 import sys
 
 # Statements of one and two bytes, and the jumps, as kelm writes them; beside each, an x86
@@ -88,6 +89,11 @@ def realistic(w, _lines, rng):
     """A program that fills both segments: 65535 data bytes in data lines and 65535 code
     bytes of statements, with labels, jumps forward and backward, and comments."""
     w.comment("A program that fills the data and the code segment.")
+    realistic_body(w, rng)
+
+
+def realistic_body(w, rng):
+    """The lines of the realistic program after its first comment."""
     start_program(w)
     data = 0
     index = 0
@@ -142,6 +148,50 @@ def realistic(w, _lines, rng):
     for extra in range(label, label + 3):
         w.add(f"Loop{extra}:", f"loop{extra}:", f"loop{extra}:")
     w.add("!endseg", "", "")
+
+
+class MessyWriter(Writer):
+    """A Writer whose kelm lines are typed as people type them: capitals and small letters
+    mixed, tabs and runs of blanks between the words, blanks around commas and colons, and
+    a comment on many lines. The other dialects' lines stay as given."""
+
+    def __init__(self, dialect, rng):
+        super().__init__(dialect)
+        self.rng = rng  # a generator of its own, so that the program is the realistic one
+
+    def add(self, kelm_line, gas_line=None, nasm_line=None):
+        if self.dialect == "kelm":
+            kelm_line = self.mess(kelm_line)
+        super().add(kelm_line, gas_line, nasm_line)
+
+    def blank(self):
+        return self.rng.choice([" ", "  ", "\t", " \t", "\t "])
+
+    def mess(self, line):
+        if line.startswith(";") or line.startswith("!"):
+            return line
+        text, mark, comment = line.partition(";")
+        words = re.split(r"[ \t]+", text.strip())
+        out = ["" if line[:1] not in " \t" else self.blank()]
+        for index, word in enumerate(words):
+            if index:
+                out.append(self.blank())
+            word = "".join(c.upper() if self.rng.randrange(2) else c.lower() for c in word)
+            word = re.sub(r",", lambda _: self.rng.choice([" , ", ", ", " ,", ",\t"]), word)
+            word = re.sub(r":$", lambda _: self.rng.choice([" :", ": ", " : ", ":\t"]), word)
+            word = re.sub(r":(?=.)", lambda _: self.rng.choice([" : ", ":\t", ": "]), word)
+            out.append(word)
+        if mark:
+            out.append(self.blank() + "; " + comment.strip())
+        elif self.rng.randrange(4) == 0:
+            out.append(self.blank() + "; " + self.rng.choice(["Next", "the Loop", "SAVE it"]))
+        return "".join(out)
+
+
+def messy(w, _lines, rng):
+    """The realistic program as people type it (see MessyWriter)."""
+    w.comment("The realistic program, typed by hand.")
+    realistic_body(w, rng)
 
 
 VALID_FILL = 63570  # about 97 % of a segment
@@ -353,11 +403,12 @@ SHAPES = {
     "long": long_lines,
     "mixed": mixed,
     "valid": valid,
+    "messy": messy,
     "colliding": colliding,
     "ordinary": ordinary,
 }
 # The shapes that have a counterpart for the GNU assembler and for NASM.
-GAS_SHAPES = ("realistic", "mixed", "valid")
+GAS_SHAPES = ("realistic", "messy", "mixed", "valid")
 
 
 def main():
@@ -374,7 +425,8 @@ def main():
         parser.error(f"--gas and --nasm are for the shapes {', '.join(GAS_SHAPES)}")
     if (args.shape == "colliding") != (args.names is not None):
         parser.error("--names is for the colliding shape, which needs it")
-    writer = Writer("gas" if args.gas else "nasm" if args.nasm else "kelm")
+    dialect = "gas" if args.gas else "nasm" if args.nasm else "kelm"
+    writer = MessyWriter(dialect, random.Random(2)) if args.shape == "messy" else Writer(dialect)
     if args.names:
         with open(args.names, encoding="ascii") as names:
             colliding(writer, args.lines, None, names.read().split())

@@ -1,17 +1,25 @@
 #!/usr/bin/env python3
-"""Times kelm on the benchmark sources beside `wc -w`, GNU as, NASM, yasm and an older kelm.
+"""Times kelm on the benchmark sources beside its I/O floor, `wc -w`, kelm-check, GNU as,
+NASM, yasm and an older kelm.
 
     run_bench.py [--kelm build/kelm] [--baseline OLD_KELM] [--names-tool TOOL]
-                 [--runs 5] [--cpu N] [--dir DIR] [--quick] [--no-instructions]
-                 [--markdown FILE]
+                 [--floor TOOL] [--runs 5] [--cpu N] [--dir DIR] [--quick]
+                 [--no-instructions] [--markdown FILE]
 
-For the realistic maximal program and the valid shape at 100,000 and 1,000,000 lines it runs
-kelm without and with /l, `LC_ALL=C wc -w` on the same file, and each other assembler on its
-counterpart of the program without and with its listing: `as --32` (`-a=FILE`), and NASM and
+Every source is also read by the I/O floor (kelm_io_floor, found beside kelm): without /l
+the source read alone, with /l the source read and files of the sizes of kelm's outputs
+written, started as kelm is. For the realistic maximal program, the same program typed by
+hand (messy) and the valid shape at 100,000 and 1,000,000 lines it runs kelm without and
+with /l, `LC_ALL=C wc -w` on the same file, and each other assembler on its counterpart of
+the program without and with its listing: `as --32` (`-a=FILE`), and NASM and
 yasm with `-f elf32` (`-l FILE`). For every hostile shape of gen_source.py at both sizes it
 runs kelm without and with /l and `wc -w`; the colliding shape needs the names tool
 (kelm_colliding_names, found beside kelm). With --baseline every source is also assembled by
-the older kelm, for the target that nothing is slower. Last, the colliding and the ordinary
+the older kelm, for the target that nothing is slower. kelm-check (found beside kelm) is
+timed with its text and its JSON on the two programs and on the error shapes at 100,000
+lines, and against kelm on an empty source for the start-up. A run counts only with status
+0 (kelm and kelm-check: 0 or 1, a source with errors); any other status stops the benchmark
+with the command, the status and what it said. Last, the colliding and the ordinary
 source of 200,000 labels are timed against each other, and, when kelm-lsp is built beside
 kelm, a one-character change to its diagnostics against kelm's run (lsp_change.py).
 
@@ -47,15 +55,22 @@ import lsp_change
 
 HERE = Path(__file__).resolve().parent
 GENERATOR = HERE / "gen_source.py"
+PEER_SHAPES = ["realistic", "messy"]  # the programs typed two ways, with their counterparts
 HOSTILE = ["labels", "jumps", "error0", "error1", "error2", "error3", "error4", "error5",
            "comments", "long", "mixed", "colliding"]
 SIZES = [100_000, 1_000_000]
 COLLIDING_LINES = 201_001  # 200,000 labels, 1,000 jumps and the section's directive
 GROWTH_LIMIT = 11
-WC_LISTED_LIMIT = 1.8      # the realistic program with /l, times wc -w
-WC_PLAIN_LIMIT = 1.6       # the realistic program without /l, times wc -w
-PEER_LISTED_FACTOR = 12    # realistic /l against another assembler with its listing
-PEER_PLAIN_FACTOR = 3      # realistic without /l against another assembler without one
+FLOOR_LISTED_LIMIT = 2.0   # kelm /l, times the I/O floor with kelm's outputs
+FLOOR_PLAIN_LIMIT = 3.0    # kelm without /l, times a plain read of the source
+FAULTS_FACTOR = 2          # page faults, times the pages of the source and the outputs
+PEER_LISTED_FACTOR = 15    # kelm /l against another assembler with its listing
+PEER_PLAIN_FACTOR = 4      # kelm without /l against another assembler without one
+CHECK_LIMIT = 1.3          # kelm-check on the realistic program, times kelm
+CHECK_ERRORS_LIMIT = 2.0   # kelm-check on a source with an error on every line, times kelm
+CHECK_START_SLACK = 0.0003  # kelm-check's start-up, at most this many seconds over kelm's
+LSP_WHOLE_LIMIT = 1.5      # kelm-lsp's whole set of diagnostics after a change, times kelm
+PAGE = 4096
 GAS_VALID_FACTOR = 7       # valid 1M with /l against as without a listing
 COLLIDING_LIMIT = 3
 BYTES_PER_LINE = 40
@@ -98,13 +113,15 @@ def line_count(path):
 
 
 class Command:
-    """A program to run in the sources' directory: its arguments, the files it writes, and
-    variables of its environment."""
+    """A program to run in the sources' directory: its arguments, the files it writes,
+    variables of its environment, and the exit statuses of a run that counts (kelm's 1 is a
+    source with errors; another program's 1 is a failure, never timed)."""
 
-    def __init__(self, argv, outputs=(), env=None):
+    def __init__(self, argv, outputs=(), env=None, statuses=(0,)):
         self.argv = [str(part) for part in argv]
         self.outputs = list(outputs)
         self.env = dict(os.environ, **(env or {}))
+        self.statuses = statuses
 
     def remove_outputs(self, cwd):
         for name in self.outputs:
@@ -114,9 +131,21 @@ class Command:
                 pass
 
 
+def refuse(command, cwd, status):
+    """Stops the benchmark on a run whose status is not one that counts, saying which command
+    it was, its status and the first lines of what it wrote on its error stream."""
+    command.remove_outputs(cwd)
+    again = subprocess.run(command.argv, cwd=cwd, env=command.env, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.PIPE)
+    said = again.stderr.decode("utf-8", "replace").strip().splitlines()[:3]
+    sys.exit(f"{' '.join(command.argv)} (in {cwd}) exited with {status}, not a run that "
+             f"counts (status {' or '.join(map(str, command.statuses))}): not timed"
+             + ("; it said: " + " / ".join(said) if said else "; it said nothing"))
+
+
 def spawn_and_wait(command, cwd):
     """Runs the command once with its outputs removed first; gives its wall time in seconds,
-    measured around the process alone."""
+    measured around the process alone, and its minor page faults."""
     command.remove_outputs(cwd)
     program = shutil.which(command.argv[0]) or command.argv[0]
     actions = [(os.POSIX_SPAWN_OPEN, 0, os.devnull, os.O_RDONLY, 0),
@@ -127,24 +156,30 @@ def spawn_and_wait(command, cwd):
     try:
         start = time.perf_counter()
         pid = os.posix_spawn(program, command.argv, command.env, file_actions=actions)
-        _, status, _ = os.wait4(pid, 0)
+        _, status, usage = os.wait4(pid, 0)
         elapsed = time.perf_counter() - start
     finally:
         os.chdir(previous)
-    if os.waitstatus_to_exitcode(status) not in (0, 1):
-        sys.exit(f"{' '.join(command.argv)} failed with status {status}")
-    return elapsed
+    code = os.waitstatus_to_exitcode(status)
+    if code not in command.statuses:
+        refuse(command, cwd, f"status {code}" if code >= 0 else f"signal {-code}")
+    return elapsed, usage.ru_minflt
 
 
-def measure(commands, cwd, runs):
+def measure(commands, cwd, runs, faults=None):
     """The median wall time of each command, the commands taken in turn round after round; the
-    first round warms the page cache and is not counted."""
+    first round warms the page cache and is not counted. With a list for faults, the median
+    of each command's minor page faults goes into it."""
     times = [[] for _ in commands]
+    counts = [[] for _ in commands]
     for round_number in range(runs + 1):
         for index, command in enumerate(commands):
-            elapsed = spawn_and_wait(command, cwd)
+            elapsed, minor = spawn_and_wait(command, cwd)
             if round_number > 0:
                 times[index].append(elapsed)
+                counts[index].append(minor)
+    if faults is not None:
+        faults.extend(statistics.median(c) for c in counts)
     return [statistics.median(t) for t in times]
 
 
@@ -201,6 +236,7 @@ def main():
     parser.add_argument("--kelm", default=str(HERE.parent / "build" / "kelm"))
     parser.add_argument("--baseline", help="an older kelm, to check that nothing is slower")
     parser.add_argument("--names-tool", help="kelm_colliding_names (default: beside kelm)")
+    parser.add_argument("--floor", help="kelm_io_floor, the I/O floor (default: beside kelm)")
     parser.add_argument("--runs", type=int, default=5, help="timed runs of each command")
     parser.add_argument("--cpu", type=int, help="run every command on this CPU")
     parser.add_argument("--dir", help="where to write the sources (default: a temporary one)")
@@ -216,6 +252,10 @@ def main():
         sys.exit(f"no kelm at {kelm}: build it first, or give --kelm")
     baseline = Path(args.baseline).resolve() if args.baseline else None
     names_tool = Path(args.names_tool or kelm.parent / "bench" / "kelm_colliding_names")
+    floor = Path(args.floor or kelm.parent / "bench" / "kelm_io_floor")
+    if not floor.exists():
+        sys.exit(f"no {floor}: build the target kelm_io_floor, or give --floor")
+    check = kelm.parent / "kelm-check"
     work = Path(args.dir).resolve() if args.dir else Path(tempfile.mkdtemp(prefix="kelm-bench-"))
     work.mkdir(parents=True, exist_ok=True)
     if args.cpu is not None:
@@ -237,9 +277,11 @@ def main():
 
     words = {"LC_ALL": "C"}
     results = {}
-    groups = [("realistic", [0]), ("valid", SIZES)] + [(shape, SIZES) for shape in HOSTILE]
+    pages = {}  # (shape, lines, "plain" or "listed"): the pages of the source and the outputs
+    groups = ([(shape, [0]) for shape in PEER_SHAPES] + [("valid", SIZES)]
+              + [(shape, SIZES) for shape in HOSTILE])
     if args.quick:
-        groups = groups[:2]
+        groups = groups[:3]
     if not names_tool.exists():
         print(f"no {names_tool}: the colliding shape is left out")
         groups = [group for group in groups if group[0] != "colliding"]
@@ -250,15 +292,35 @@ def main():
             source = generate(work, shape, lines, names_tool=names_tool)
             stem = source.stem
             outputs = [f"{stem}.bin", f"{stem}.lst", f"{stem}.err"]
-            commands[(lines, "plain")] = Command([kelm, source.name], outputs)
-            commands[(lines, "listed")] = Command([kelm, source.name, "/l"], outputs)
+            assembled = (0, 1)  # a source with errors is a run that counts
+            commands[(lines, "plain")] = Command([kelm, source.name], outputs, statuses=assembled)
+            commands[(lines, "listed")] = Command([kelm, source.name, "/l"], outputs,
+                                                  statuses=assembled)
             commands[(lines, "words")] = Command(["wc", "-w", source.name], env=words)
+            # The floor: the source read, and kelm's outputs of their sizes written.
+            for key, written in (("plain", output_sizes(kelm, source, [])),
+                                 ("listed", output_sizes(kelm, source, ["/l"]))):
+                floor_outputs = [f"{stem}.floor{suffix}" for suffix in written]
+                pairs = [part for name, suffix in zip(floor_outputs, written)
+                         for part in (name, written[suffix])]
+                commands[(lines, f"floor {key}")] = Command(
+                    [floor, source.name] + (pairs if key == "listed" else []), floor_outputs)
+                pages[(shape, lines, key)] = pages_of(source.stat().st_size) + sum(
+                    pages_of(size) for size in written.values())
+            if check.exists() and (shape in PEER_SHAPES or
+                                   (shape.startswith("error") and lines == SIZES[0])):
+                commands[(lines, "check")] = Command([check, source.name], outputs,
+                                                     statuses=assembled)
+                commands[(lines, "check json")] = Command(
+                    [check, "--format=json", source.name], outputs, statuses=assembled)
             # The older kelm takes minutes on colliding names: that is what it is timed for
             # below, against ordinary names, not here.
             if baseline and shape != "colliding":
-                commands[(lines, "old plain")] = Command([baseline, source.name], outputs)
-                commands[(lines, "old listed")] = Command([baseline, source.name, "/l"], outputs)
-            if shape in ("realistic", "valid"):
+                commands[(lines, "old plain")] = Command([baseline, source.name], outputs,
+                                                         statuses=assembled)
+                commands[(lines, "old listed")] = Command([baseline, source.name, "/l"], outputs,
+                                                          statuses=assembled)
+            if shape in PEER_SHAPES or shape == "valid":
                 for name, tool in peers.items():
                     dialect, plain, listed = PEERS[name]
                     peer_source = generate(work, shape, lines, dialect=dialect).name
@@ -268,20 +330,25 @@ def main():
                     commands[(lines, f"{name} listed")] = Command(
                         listed(tool, peer_source, stem), peer_outputs)
         keys = list(commands)
-        medians = dict(zip(keys, measure([commands[key] for key in keys], work, args.runs)))
+        faults = []
+        medians = dict(zip(keys, measure([commands[key] for key in keys], work, args.runs,
+                                         faults)))
+        faults = dict(zip(keys, faults))
         for lines in sizes:
             source = work / f"{shape}_{lines}.asm"
             size = source.stat().st_size
             count = line_count(source)
             result = {"lines": count, "size": size,
                       "budget": size + BYTES_PER_LINE * count,
-                      "time": {key: medians[(at, key)] for at, key in keys if at == lines}}
+                      "time": {key: medians[(at, key)] for at, key in keys if at == lines},
+                      "faults": {key: faults[(at, key)] for at, key in keys if at == lines},
+                      "pages": {key: pages[(shape, lines, key)] for key in ("plain", "listed")}}
             peaks = [peak_memory(commands[(lines, key)], work) for key in ("plain", "listed")]
             result["peak"] = None if None in peaks else max(peaks)
             counted = {}
             if counting and lines <= SIZES[0]:
-                chosen = ["plain", "listed", "old plain", "old listed"]
-                if shape == "realistic":
+                chosen = ["plain", "listed", "old plain", "old listed", "check", "check json"]
+                if shape in PEER_SHAPES:
                     chosen += ["words"] + [key for at, key in keys if at == lines
                                            and key.split()[0] in peers]
                 for key in chosen:
@@ -290,6 +357,20 @@ def main():
             result["instructions"] = counted
             results[(shape, lines)] = result
             print_row(shape, lines, result, peers)
+
+    start_up = None
+    if check.exists():
+        # The start-up: kelm and kelm-check on an empty source, many times in turn.
+        empty = work / "empty.asm"
+        empty.write_bytes(b"")
+        outputs = ["empty.bin", "empty.lst", "empty.err"]
+        start_up = measure([Command([kelm, empty.name], outputs, statuses=(0, 1)),
+                            Command([check, empty.name], outputs, statuses=(0, 1))],
+                           work, 10 * args.runs)
+        print(f"empty source: kelm {start_up[0] * 1000:.2f} ms; "
+              f"kelm-check {start_up[1] * 1000:.2f} ms")
+    else:
+        print(f"no {check}: kelm-check's targets are left out")
 
     colliding = None
     if names_tool.exists() and not args.quick:
@@ -312,7 +393,8 @@ def main():
         print(f"no {lsp}: the language server's target is left out")
 
     print()
-    tables = Verdicts(results, peers, baseline is not None, colliding, language_server)
+    tables = Verdicts(results, peers, baseline is not None, colliding, language_server,
+                      start_up)
     print(tables.text())
     if args.markdown:
         Path(args.markdown).write_text(tables.markdown(machine_description(), args, peers),
@@ -322,14 +404,30 @@ def main():
     return 0 if tables.all_hold() else 1
 
 
+def pages_of(size):
+    return (size + PAGE - 1) // PAGE
+
+
+def output_sizes(kelm, source, flags):
+    """The sizes of the files kelm writes for the source, by suffix, from a run of its own."""
+    stem = source.with_suffix("")
+    for suffix in (".bin", ".lst", ".err"):
+        stem.with_suffix(suffix).unlink(missing_ok=True)
+    subprocess.run([str(kelm), source.name] + flags, cwd=source.parent,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+    return {suffix: stem.with_suffix(suffix).stat().st_size for suffix in (".bin", ".lst", ".err")
+            if stem.with_suffix(suffix).exists()}
+
+
 def name_of(shape, lines):
-    return shape if shape == "realistic" else f"{shape} {lines // 1000}K"
+    return shape if shape in PEER_SHAPES else f"{shape} {lines // 1000}K"
 
 
 def print_row(shape, lines, result, peers):
     times = result["time"]
     parts = [f"{name_of(shape, lines):<16}{result['lines']:>9,} lines {result['size'] / 1e6:6.1f} MB"]
-    for key in ["plain", "listed", "words", "old plain", "old listed"] + [
+    for key in ["plain", "floor plain", "listed", "floor listed", "words", "check",
+                "check json", "old plain", "old listed"] + [
             f"{name}{mode}" for name in peers for mode in ("", " listed")]:
         if key in times:
             parts.append(f"{key} {times[key] * 1000:.1f}")
@@ -348,12 +446,14 @@ def ms(seconds):
 class Verdicts:
     """Every target with its figures and its verdict, as text lines and as Markdown tables."""
 
-    def __init__(self, results, peers, with_baseline, colliding, language_server=None):
+    def __init__(self, results, peers, with_baseline, colliding, language_server=None,
+                 start_up=None):
         self.results = results
         self.peers = peers
         self.with_baseline = with_baseline
         self.colliding = colliding
         self.language_server = language_server  # (to the diagnostics, to the check's set)
+        self.start_up = start_up  # kelm's and kelm-check's run on an empty source
         self.holds = []
         self.sections = []  # (title, header, rows, remark)
         self._build()
@@ -370,54 +470,103 @@ class Verdicts:
         return f"{count / 1e6:.1f} M" if count else ""
 
     def _build(self):
-        realistic = self.results.get(("realistic", 0))
-        if realistic:
-            times = realistic["time"]
-            rows = []
-            for key, what, limit in (("listed", "with `/l`", WC_LISTED_LIMIT),
-                                     ("plain", "without `/l`", WC_PLAIN_LIMIT)):
-                ratio = times[key] / times["words"]
-                rows.append([what, ms(times[key]), self._instr(realistic, key), ms(times["words"]),
-                             self._instr(realistic, "words"), f"{ratio:.2f}", f"{limit}",
-                             self._verdict(ratio <= limit)])
-            self.sections.append((
-                "The realistic program against `LC_ALL=C wc -w`",
-                ["run", "kelm ms", "kelm instructions", "wc -w ms", "wc -w instructions",
-                 "kelm ÷ wc -w", "at most", "verdict"], rows, None))
-            rows = []
+        rows, fault_rows, peer_rows, check_rows = [], [], [], []
+        for shape in PEER_SHAPES:
+            result = self.results.get((shape, 0))
+            if not result:
+                continue
+            times = result["time"]
+            for key, what, limit in (("listed", "with `/l`", FLOOR_LISTED_LIMIT),
+                                     ("plain", "without `/l`", FLOOR_PLAIN_LIMIT)):
+                ratio = times[key] / times[f"floor {key}"]
+                floor_what = "the source read, kelm's outputs written" if key == "listed" \
+                    else "the source read"
+                rows.append([shape, what, ms(times[key]), self._instr(result, key),
+                             floor_what, ms(times[f"floor {key}"]), ms(times["words"]),
+                             f"{ratio:.2f}", f"{limit}", self._verdict(ratio <= limit)])
+                budget = FAULTS_FACTOR * result["pages"][key]
+                faults = result["faults"][key]
+                fault_rows.append([shape, what, f"{faults:,.0f}",
+                                   f"{result['faults'][f'floor {key}']:,.0f}",
+                                   f"{result['pages'][key]:,}", f"{budget:,}",
+                                   self._verdict(faults <= budget)])
             for name in self.peers:
-                for key, what, factor in ((" listed", "with listings", PEER_LISTED_FACTOR),
-                                          ("", "without listings", PEER_PLAIN_FACTOR)):
+                for key, what in ((" listed", "with listings"), ("", "without listings")):
+                    factor = PEER_LISTED_FACTOR if key else PEER_PLAIN_FACTOR
                     own = "listed" if key else "plain"
                     speedup = times[name + key] / times[own]
-                    rows.append([f"`{name}` {what}", ms(times[own]), ms(times[name + key]),
-                                 self._instr(realistic, name + key), f"{speedup:.1f}",
-                                 f"{factor}", self._verdict(speedup >= factor)])
-            if rows:
-                self.sections.append((
-                    "The realistic program against the other assemblers",
-                    ["run", "kelm ms", "other ms", "other's instructions", "other ÷ kelm",
-                     "at least", "verdict"], rows, None))
+                    peer_rows.append([shape, f"`{name}` {what}", ms(times[own]),
+                                      ms(times[f"floor {own}"]), ms(times[name + key]),
+                                      self._instr(result, name + key), f"{speedup:.1f}",
+                                      f"{factor}", self._verdict(speedup >= factor)])
+        for (shape, lines), result in self.results.items():
+            times = result["time"]
+            for key, form in (("check", "text"), ("check json", "JSON")):
+                if key not in times:
+                    continue
+                limit = CHECK_LIMIT if shape in PEER_SHAPES else CHECK_ERRORS_LIMIT
+                ratio = times[key] / times["plain"]
+                check_rows.append([name_of(shape, lines), form, ms(times["plain"]),
+                                   ms(times["floor plain"]), ms(times[key]),
+                                   self._instr(result, key), f"{ratio:.2f}", f"{limit}",
+                                   self._verdict(ratio <= limit)])
+        if rows:
+            self.sections.append((
+                "kelm against the I/O floor (`kelm_io_floor`: the same reads and writes, "
+                "started as kelm is)",
+                ["source", "run", "kelm ms", "kelm instructions", "floor", "floor ms",
+                 "wc -w ms", "kelm ÷ floor", "at most", "verdict"], rows, None))
+            self.sections.append((
+                f"Page faults (at most {FAULTS_FACTOR} × the pages of the source and the "
+                f"outputs)",
+                ["source", "run", "kelm's faults", "the floor's", "pages", "at most",
+                 "verdict"], fault_rows, None))
+        if peer_rows:
+            self.sections.append((
+                "The realistic program, tidy and messy, against the other assemblers",
+                ["source", "run", "kelm ms", "floor ms", "other ms", "other's instructions",
+                 "other ÷ kelm", "at least", "verdict"], peer_rows, None))
+        if check_rows:
+            self.sections.append((
+                f"kelm-check against kelm (at most {CHECK_LIMIT} on the programs, "
+                f"{CHECK_ERRORS_LIMIT} on a source with an error on every line)",
+                ["source", "report", "kelm ms", "floor ms", "kelm-check ms",
+                 "kelm-check instructions", "÷ kelm", "at most", "verdict"], check_rows, None))
+        if self.start_up:
+            kelm_start, check_start = self.start_up
+            over = check_start - kelm_start
+            self.sections.append((
+                f"Start-up on an empty source (kelm-check at most "
+                f"{CHECK_START_SLACK * 1000:.1f} ms over kelm)",
+                ["kelm ms", "kelm-check ms", "difference ms", "at most", "verdict"],
+                [[f"{kelm_start * 1000:.2f}", f"{check_start * 1000:.2f}",
+                  f"{over * 1000:.2f}", f"{CHECK_START_SLACK * 1000:.1f}",
+                  self._verdict(over <= CHECK_START_SLACK)]], None))
         valid = self.results.get(("valid", SIZES[1]))
         if valid and "as" in valid["time"]:
             times = valid["time"]
             speedup = times["as"] / times["listed"]
-            rows = [[ms(times["listed"]), ms(times["as"]), f"{speedup:.1f}", f"{GAS_VALID_FACTOR}",
+            rows = [[ms(times["listed"]), ms(times["floor listed"]), ms(times["as"]),
+                     f"{speedup:.1f}", f"{GAS_VALID_FACTOR}",
                      self._verdict(speedup >= GAS_VALID_FACTOR)]]
             self.sections.append(("The valid million-line program with `/l` against GNU as "
                                   "without a listing",
-                                  ["kelm /l ms", "as ms", "as ÷ kelm", "at least", "verdict"],
+                                  ["kelm /l ms", "floor ms", "as ms", "as ÷ kelm", "at least",
+                                   "verdict"],
                                   rows, None))
         rows = []
         for shape in ["valid"] + HOSTILE:
             small, large = self.results.get((shape, SIZES[0])), self.results.get((shape, SIZES[1]))
             if small and large:
                 growth = large["time"]["listed"] / small["time"]["listed"]
+                floor_growth = (large["time"]["floor listed"] / small["time"]["floor listed"])
                 rows.append([shape, ms(small["time"]["listed"]), ms(large["time"]["listed"]),
-                             f"{growth:.1f}", self._verdict(growth <= GROWTH_LIMIT)])
+                             f"{growth:.1f}", f"{floor_growth:.1f}",
+                             self._verdict(growth <= GROWTH_LIMIT)])
         if rows:
             self.sections.append((f"Growth of every shape with `/l` (at most {GROWTH_LIMIT})",
-                                  ["shape", "100K ms", "1M ms", "1M ÷ 100K", "verdict"], rows,
+                                  ["shape", "100K ms", "1M ms", "1M ÷ 100K", "the floor's",
+                                   "verdict"], rows,
                                   None))
         rows = []
         for shape in ["valid"] + HOSTILE:
@@ -471,7 +620,9 @@ class Verdicts:
                 [["kelm's run", ms(ran), "", "", ""],
                  ["from the change to its diagnostics", ms(changed), f"{ratio:.2f}",
                   f"{lsp_change.LIMIT:.0f}", self._verdict(ratio <= lsp_change.LIMIT)],
-                 ["from the change to the check's whole set", ms(checked), "", "", ""]], None))
+                 ["from the change to the check's whole set", ms(checked), f"{checked / ran:.2f}",
+                  f"{LSP_WHOLE_LIMIT}", self._verdict(checked / ran <= LSP_WHOLE_LIMIT)]],
+                None))
 
     def text(self):
         lines = []
@@ -486,10 +637,11 @@ class Verdicts:
 
     def markdown(self, machine, args, peers):
         out = [f"Machine: {machine}.", ""]
-        figures = ["| source | lines | MB | kelm ms | kelm /l ms | wc -w ms | "
+        figures = ["| source | lines | MB | kelm ms | floor ms | kelm /l ms | floor /l ms | "
+                   "wc -w ms | check ms | check json ms | "
                    + " | ".join(f"{name} ms | {name} listing ms" for name in peers)
                    + " | old ms | old /l ms | peak MB | kelm M instr | kelm /l M instr |",
-                   "|---|" + "---:|" * (10 + 2 * len(peers))]
+                   "|---|" + "---:|" * (14 + 2 * len(peers))]
         for (shape, lines), result in self.results.items():
             times = result["time"]
 
@@ -499,7 +651,8 @@ class Verdicts:
             counts = result["instructions"]
             figures.append("| " + " | ".join(
                 [name_of(shape, lines), f"{result['lines']:,}", f"{result['size'] / 1e6:.1f}",
-                 cell("plain"), cell("listed"), cell("words")]
+                 cell("plain"), cell("floor plain"), cell("listed"), cell("floor listed"),
+                 cell("words"), cell("check"), cell("check json")]
                 + [cell(f"{name}{mode}") for name in peers for mode in ("", " listed")]
                 + [cell("old plain"), cell("old listed"),
                    f"{result['peak'] / 1e6:.1f}" if result["peak"] else "-",

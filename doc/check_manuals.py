@@ -45,6 +45,7 @@ SECTIONS = [
     ("### Console messages", "### Сообщения на консоли"),
     ("## Checking a source with kelm-check", "## Проверка исходного текста: kelm-check"),
     ("### Building with make", "### Сборка с make"),
+    ("## Laying out a source with kelm-fmt", "## Приведение исходного текста к виду: kelm-fmt"),
     ("## Editor support", "## Поддержка в редакторах"),
     ("## The language server, kelm-lsp", "## Языковой сервер kelm-lsp"),
     ("### VS Code", "### VS Code"),

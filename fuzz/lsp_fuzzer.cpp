@@ -260,9 +260,9 @@ std::string expanded(std::string_view line) {
 }
 
 // A server after initialize and the opening of the document, and what it sent last.
-class Session {
+class Conversation {
  public:
-  Session()
+  Conversation()
       : server_([this](std::string_view content) {
           checkSent(content, exited_);
           sent_.push_back(lsp::Json::parse(content, nullptr, false));
@@ -296,18 +296,18 @@ class Session {
 
 // Mode 2: the messages one a line, each checked against what it should get.
 void runMessages(std::string_view input) {
-  Session session;
-  while (!input.empty() && !session.exited()) {
+  Conversation conversation;
+  while (!input.empty() && !conversation.exited()) {
     const std::size_t end = std::min(input.find('\n'), input.size());
     const std::string content = expanded(input.substr(0, end));
     input.remove_prefix(std::min(end + 1, input.size()));
     if (content.empty()) {
-      session.publishChanges();
+      conversation.publishChanges();
       continue;
     }
     DepthReader depth;
     const bool json = lsp::Json::sax_parse(content, &depth);
-    const std::vector<lsp::Json>& sent = session.receive(content);
+    const std::vector<lsp::Json>& sent = conversation.receive(content);
     if (!json || sent.empty()) {
       continue;  // no JSON, or nothing sent because the server exited
     }
@@ -321,23 +321,23 @@ void runMessages(std::string_view input) {
       }
     }
   }
-  session.publishChanges();
+  conversation.publishChanges();
 }
 
 // Modes 0 and 1: the stream in pieces.
 void runStream(std::string_view input, std::size_t piece) {
-  Session session;
+  Conversation conversation;
   // A small limit, so that the skipping of long messages is reached.
   lsp::MessageReader reader(4096);
-  for (std::size_t at = 0; at < input.size() && !session.exited(); at += piece) {
+  for (std::size_t at = 0; at < input.size() && !conversation.exited(); at += piece) {
     reader.feed(input.substr(at, piece));
     while (const auto frame = reader.next()) {
-      session.receive(*frame);
-      if (session.exited()) {
+      conversation.receive(*frame);
+      if (conversation.exited()) {
         return;
       }
     }
-    session.publishChanges();
+    conversation.publishChanges();
   }
 }
 
@@ -409,8 +409,7 @@ void runOutOfMemory(std::string_view input, std::size_t piece, long allocations,
         "invariant of what it wrote, or std::terminate() unhandled)");
   const std::string_view message =
       lsp_texts::text(lsp_texts::Text::memoryRanOut, kelm::Language::english);
-  const std::string_view cut =
-      lsp_texts::text(lsp_texts::Text::inputCut, kelm::Language::english);
+  const std::string_view cut = lsp_texts::text(lsp_texts::Text::inputCut, kelm::Language::english);
   check(said.empty() || said == cut || said == message,
         "out of memory, the program says so and nothing else");
   check(said != message || WEXITSTATUS(status) == 1,

@@ -29,7 +29,8 @@ set(kelm ${prefix}/${BINDIR}/kelm)
 if(NOT EXISTS ${kelm} OR IS_DIRECTORY ${kelm})
   message(FATAL_ERROR "the executable was not installed as ${kelm}")
 endif()
-foreach(page kelm.1 kelm-check.1 kelm-lsp.1 ru/kelm.1 ru/kelm-check.1 ru/kelm-lsp.1)
+foreach(page kelm.1 kelm-check.1 kelm-fmt.1 kelm-lsp.1 ru/kelm.1 ru/kelm-check.1 ru/kelm-fmt.1
+             ru/kelm-lsp.1)
   get_filename_component(folder ${page} DIRECTORY)
   get_filename_component(name ${page} NAME)
   set(installed ${prefix}/${MANDIR}/${folder}/man1/${name})
@@ -79,5 +80,11 @@ execute_process(COMMAND ${prefix}/${BINDIR}/kelm-check first.asm WORKING_DIRECTO
                 RESULT_VARIABLE status OUTPUT_VARIABLE said)
 if(NOT status EQUAL 0 OR NOT said STREQUAL "first.asm: no errors\n")
   message(FATAL_ERROR "the installed kelm-check ended with ${status}, saying: ${said}")
+endif()
+# first.asm's data names and comments stand in other columns than kelm-fmt's.
+execute_process(COMMAND ${prefix}/${BINDIR}/kelm-fmt --check first.asm WORKING_DIRECTORY ${run}
+                RESULT_VARIABLE status OUTPUT_VARIABLE said)
+if(NOT status EQUAL 1 OR NOT said STREQUAL "first.asm: not laid out\n")
+  message(FATAL_ERROR "the installed kelm-fmt ended with ${status}, saying: ${said}")
 endif()
 file(REMOVE_RECURSE ${WORK_DIR})

@@ -32,7 +32,7 @@ function(expect_man_finds_pages man_dir work_dir)
   set(clean_environment --unset=LC_ALL --unset=LC_MESSAGES --unset=LANGUAGE --unset=MANOPT
       --unset=MANSECT MANPATH=${man_dir} LOCPATH=${locale_path} MANPAGER=cat PAGER=cat
       MANWIDTH=80)
-  foreach(page kelm kelm-check kelm-lsp)
+  foreach(page kelm kelm-check kelm-fmt kelm-lsp)
     foreach(case "ru_RU.UTF-8;ru/man1" "C.UTF-8;man1")
       list(GET case 0 lang)
       list(GET case 1 folder)

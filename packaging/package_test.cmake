@@ -25,7 +25,9 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "dpkg-deb cannot read ${packages}")
 endif()
 foreach(path
-    ./usr/bin/kelm ./usr/bin/kelm-check ./usr/bin/kelm-lsp ./usr/share/man/man1/kelm-lsp.1.gz
+    ./usr/bin/kelm ./usr/bin/kelm-check ./usr/bin/kelm-fmt ./usr/bin/kelm-lsp
+    ./usr/share/man/man1/kelm-lsp.1.gz ./usr/share/man/man1/kelm-fmt.1.gz
+    ./usr/share/man/ru/man1/kelm-fmt.1.gz
     ./usr/share/man/man1/kelm.1.gz ./usr/share/man/man1/kelm-check.1.gz
     ./usr/share/man/ru/man1/kelm.1.gz ./usr/share/man/ru/man1/kelm-check.1.gz
     ./usr/share/man/ru/man1/kelm-lsp.1.gz

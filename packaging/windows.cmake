@@ -1,10 +1,10 @@
 # The Windows package, included by CMakeLists.txt here in a build for Windows: one folder
-# with kelm.exe, kelm-check.exe and kelm-lsp.exe, README.txt (where to start, in English
-# and Russian), the manual pages as text, English and Russian, both READMEs and both
+# with kelm.exe, kelm-check.exe, kelm-fmt.exe and kelm-lsp.exe, README.txt (where to
+# start, in English and Russian), the manual pages as text, English and Russian, both READMEs and both
 # manuals, LICENSE.txt and the examples, every text with Windows' line ends (CR LF) and the
 # texts in UTF-8 with a byte order mark, as Notepad reads them:
 #   cd build-windows && cpack -G ZIP         kelm-2.0-win64.zip
-install(TARGETS kelm kelm-check kelm-lsp RUNTIME DESTINATION .)
+install(TARGETS kelm kelm-check kelm-fmt kelm-lsp RUNTIME DESTINATION .)
 
 set(windows_dir ${CMAKE_CURRENT_BINARY_DIR}/windows)
 set(windows_texts)
@@ -36,7 +36,7 @@ endforeach()
 # The manual pages as they read on Windows, formatted by groff on the building machine.
 find_program(KELM_GROFF groff)
 if(KELM_GROFF)
-  foreach(page kelm kelm-check kelm-lsp)
+  foreach(page kelm kelm-check kelm-fmt kelm-lsp)
     foreach(language "" ru)
       if(language)
         set(source ${PROJECT_SOURCE_DIR}/doc/${language}/${page}.1)

@@ -1,9 +1,10 @@
 # Builds the Windows zip from the build tree, checks that it holds kelm.exe, kelm-check.exe,
-# kelm-lsp.exe, README.txt, the licence, the manual pages in English and Russian, both
+# kelm-fmt.exe, kelm-lsp.exe, README.txt, the licence, the manual pages in English and Russian, both
 # READMEs, both manuals and the examples in one folder, has CHECK_TEXTS check that every
 # text reads well on Windows (with PYTHON; without it that check says it is skipped), and runs its kelm.exe
 # (through the emulator, when one is given) on its examples first.asm and errors.asm, whose
-# CR LF line ends must give the image and the report of the examples' own cases.
+# CR LF line ends must give the image and the report of the examples' own cases; its
+# kelm-fmt.exe finds errors.asm laid out and first.asm not, their CR LF line ends read.
 #   cmake -D BUILD_DIR=... -D WORK_DIR=... -D CPACK=... -D PACKAGE=kelm-2.0-win64
 #         -D CASES_DIR=... [-D EMULATOR=...] [-D PYTHON=... -D CHECK_TEXTS=...]
 #         -P zip_test.cmake
@@ -23,9 +24,10 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "${zip} cannot be unpacked")
 endif()
 set(folder ${WORK_DIR}/unzipped/${PACKAGE})
-foreach(file kelm.exe kelm-check.exe kelm-lsp.exe README.txt LICENSE.txt README.md
-             README.ru.md manual.md manual.ru.md kelm.txt kelm-check.txt kelm-lsp.txt
-             kelm.ru.txt kelm-check.ru.txt kelm-lsp.ru.txt
+foreach(file kelm.exe kelm-check.exe kelm-fmt.exe kelm-lsp.exe README.txt LICENSE.txt
+             README.md README.ru.md manual.md manual.ru.md kelm.txt kelm-check.txt
+             kelm-fmt.txt kelm-lsp.txt kelm.ru.txt kelm-check.ru.txt kelm-fmt.ru.txt
+             kelm-lsp.ru.txt
              examples/first.asm examples/errors.asm examples/loop.asm examples/subroutine.asm)
   if(NOT EXISTS ${folder}/${file})
     message(FATAL_ERROR "the zip lacks ${PACKAGE}/${file}")
@@ -63,4 +65,17 @@ foreach(example first errors)
     endif()
   endforeach()
 endforeach()
+# The zip's kelm-fmt.exe reads the CR LF examples: errors.asm is laid out, first.asm is not.
+execute_process(COMMAND ${EMULATOR} ${folder}/kelm-fmt.exe --check errors.asm
+                WORKING_DIRECTORY ${WORK_DIR}/run/errors RESULT_VARIABLE status
+                OUTPUT_VARIABLE said ERROR_QUIET)
+if(NOT status EQUAL 0 OR NOT said STREQUAL "")
+  message(FATAL_ERROR "the zip's kelm-fmt.exe --check errors.asm ended with ${status}: ${said}")
+endif()
+execute_process(COMMAND ${EMULATOR} ${folder}/kelm-fmt.exe --check first.asm
+                WORKING_DIRECTORY ${WORK_DIR}/run/first RESULT_VARIABLE status
+                OUTPUT_VARIABLE said ERROR_QUIET)
+if(NOT status EQUAL 1 OR NOT said MATCHES "^first.asm: not laid out\r?\n$")
+  message(FATAL_ERROR "the zip's kelm-fmt.exe --check first.asm ended with ${status}: ${said}")
+endif()
 file(REMOVE_RECURSE ${WORK_DIR})

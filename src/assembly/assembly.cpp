@@ -15,7 +15,7 @@
 
 namespace kelm {
 
-AssembledSource::AssembledSource(std::string source) : reader_(std::move(source)) {
+AssembledSource::AssembledSource(ByteBuffer source) : reader_(std::move(source)) {
   firstPass(state_, reader_);
   secondPass(state_);
 }
@@ -125,6 +125,9 @@ std::vector<LineDetail> AssembledSource::lines() const {
   const ItemList<CodeItem>& code = state_.codeItems;
   const ItemList<DataByte>& data = state_.dataBytes;
   std::vector<LineDetail> lines;
+  // At most a line for each statement and each byte: room that is never written costs no
+  // page, where growing by doubling would write the lines again and again.
+  lines.reserve(code.count() + data.count());
   std::size_t item = 0;
   std::size_t byte = 0;
   while (item < code.count() || byte < data.count()) {
@@ -139,7 +142,12 @@ std::vector<LineDetail> AssembledSource::lines() const {
     }
     LineDetail line{
         data.lineOf(byte), LineDetail::Kind::data, static_cast<std::uint16_t>(byte), {}, {}};
-    for (; byte < data.count() && data.lineOf(byte) == line.line; ++byte) {
+    std::size_t end = byte;
+    while (end < data.count() && data.lineOf(end) == line.line) {
+      ++end;
+    }
+    line.values.reserve(end - byte);
+    for (; byte < end; ++byte) {
       line.values.push_back(data[byte].value);
     }
     lines.push_back(std::move(line));
@@ -150,6 +158,8 @@ std::vector<LineDetail> AssembledSource::lines() const {
 std::vector<LabelDetail> AssembledSource::labels() const {
   std::vector<LabelDetail> labels;
   std::unordered_map<std::string_view, std::size_t> indexOf;
+  labels.reserve(state_.symbols.count());
+  indexOf.reserve(state_.symbols.count());
   const auto detailOf = [&](std::string_view name) -> LabelDetail& {
     const auto [at, added] = indexOf.try_emplace(name, labels.size());
     if (added) {
@@ -186,11 +196,13 @@ std::vector<LabelDetail> AssembledSource::labels() const {
 
 std::vector<JumpDetail> AssembledSource::jumps() const {
   std::unordered_set<std::string_view> defined;
+  defined.reserve(state_.symbols.count());
   for (std::size_t index = 0; index < state_.symbols.count(); ++index) {
     defined.insert(state_.symbols[index].name);
   }
   const ItemList<CodeItem>& code = state_.codeItems;
   std::vector<JumpDetail> jumps;
+  jumps.reserve(code.count());
   for (std::size_t index = 0; index < code.count(); ++index) {
     const CodeItem& item = code[index];
     if (!item.hasTarget()) {

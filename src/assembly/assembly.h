@@ -8,6 +8,7 @@
 
 #include "assembly/column_range.h"
 #include "core/asm_state.h"
+#include "core/byte_buffer.h"
 #include "core/error_code.h"
 #include "output/listing_writer.h"
 #include "source/source_reader.h"
@@ -126,7 +127,7 @@ Assembly assemble(AssemblyRequest&& request);
 // details are read from it. Touches no file and no console itself.
 class AssembledSource {
  public:
-  explicit AssembledSource(std::string source);
+  explicit AssembledSource(ByteBuffer source);
   AssembledSource(const AssembledSource&) = delete;
   AssembledSource& operator=(const AssembledSource&) = delete;
 

@@ -133,6 +133,16 @@ std::size_t utf8CharacterAt(std::string_view text, std::size_t at) {
 
 bool isUtf8(std::string_view text) {
   for (std::size_t at = 0; at < text.size();) {
+    const auto c = static_cast<unsigned char>(text[at]);
+    if (c < 0x80) {
+      ++at;  // ASCII, the most of any text: no call for it
+      continue;
+    }
+    if (c >= 0xC2 && c <= 0xDF && at + 1 < text.size() &&
+        (static_cast<unsigned char>(text[at + 1]) & 0xC0) == 0x80) {
+      at += 2;  // two bytes, as every Cyrillic letter: always well-formed
+      continue;
+    }
     const std::size_t length = utf8CharacterAt(text, at);
     if (length == 0) {
       return false;
@@ -196,8 +206,10 @@ SourceLines sourceLinesOf(std::string_view source) {
   // A line's text is never longer than its bytes, and only the last line gets the
   // end-of-file mark: the blocks are allocated once, and the views into them stay valid.
   result.lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-  result.texts.resize(text.size() + 1);
-  result.columnStore.resize(text.size() + 1);
+  // Allocated without a value: a fill would touch every page of the blocks, four bytes of
+  // columns for each byte of the source, where the texts leave the comments' room unwritten.
+  result.texts.reset(new char[text.size() + 1]);
+  result.columnStore.reset(new std::uint32_t[text.size() + 1]);
   std::size_t used = 0;
   std::size_t begin = 0;
   while (true) {
@@ -206,7 +218,7 @@ SourceLines sourceLinesOf(std::string_view source) {
     line.number = result.lines.size() + 1;
     line.hasLineEnd = end != std::string_view::npos;
     line.raw = text.substr(begin, line.hasLineEnd ? end - begin : std::string_view::npos);
-    Filtered filtered(result.texts.data() + used, result.columnStore.data() + used);
+    Filtered filtered(result.texts.get() + used, result.columnStore.get() + used);
     filter(line.raw, line.hasLineEnd, filtered);
     normalise(filtered);
     line.text = filtered.text();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -61,9 +62,11 @@ struct SourceLines {
   }
 
   // What the lines' texts and columns view: every line's, one after another, in two blocks
-  // for the whole source instead of two for each line.
-  std::vector<char> texts;
-  std::vector<std::uint32_t> columnStore;
+  // for the whole source instead of two for each line. Left unwritten where no line's text
+  // reaches (a comment's room, a blank's): a page is touched only when a text is written
+  // there.
+  std::unique_ptr<char[]> texts;
+  std::unique_ptr<std::uint32_t[]> columnStore;
 };
 
 SourceLines sourceLinesOf(std::string_view source);

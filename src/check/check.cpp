@@ -127,11 +127,11 @@ FileCheck checkFile(const std::string& sourceName, const CheckOptions& options, 
     if (stale == Removal::removed) {
       file.staleReportRemoved = commandLine->reportName;
     } else if (stale != Removal::none) {
-      err << fillIn(check_texts::text(
-                        stale == Removal::kept ? Text::staleReportKept : Text::staleReportOfAnother,
-                        language),
-                    {commandLine->reportName});
-      file.staleReportKept = commandLine->reportName;
+      const std::string_view told = check_texts::text(
+          stale == Removal::kept ? Text::staleReportKept : Text::staleReportOfAnother, language);
+      err << fillIn(told, {commandLine->reportName});
+      file.staleReportKept = fillIn(told, {withReplacedBytes(commandLine->reportName)});
+      file.staleReportKept->pop_back();
       failed = true;
     }
   }
@@ -186,7 +186,7 @@ int check(std::span<const std::string_view> arguments, std::ostream& out, std::o
   if (options.format == CheckFormat::json) {
     out << jsonReport(files, language);
   } else if (options.format == CheckFormat::sarif) {
-    out << sarifReport(files, status, language);
+    out << sarifReport(files, status, language, currentDirectory());
   }
   return status;
 }

@@ -2,21 +2,42 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "check/check_report.h"
+#include "core/fill_in.h"
 #include "diagnostics/diagnostic_texts.h"
+
+// The address of the manual, doc/manual.md, which the build names (src/CMakeLists.txt).
+#ifndef KELM_MANUAL_URL
+#error "KELM_MANUAL_URL, the manual's address, is not defined"
+#endif
 
 namespace kelm {
 
 namespace {
 
-// A JSON string of UTF-8 text.
-std::string quote(std::string_view text) {
+// Appends the JSON string of UTF-8 text: the runs of characters that need no escape are
+// appended whole, the text shown as shownText() shows it.
+void appendQuoted(std::string& json, std::string_view text) {
   constexpr std::string_view hex = "0123456789abcdef";
-  std::string json = "\"";
-  for (const char c : shownText(text)) {
+  std::string converted;
+  std::string_view shown = text;
+  if (!isUtf8(text)) {
+    converted = shownText(text);
+    shown = converted;
+  }
+  json += '"';
+  std::size_t run = 0;  // where the characters not yet appended begin
+  for (std::size_t at = 0; at < shown.size(); ++at) {
+    const char c = shown[at];
+    if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20) {
+      continue;
+    }
+    json.append(shown, run, at - run);
+    run = at + 1;
     switch (c) {
       case '"':
         json += "\\\"";
@@ -34,16 +55,20 @@ std::string quote(std::string_view text) {
         json += "\\r";
         break;
       default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          json += "\\u00";
-          json += hex[(c >> 4) & 0xF];
-          json += hex[c & 0xF];
-        } else {
-          json += c;
-        }
+        json += "\\u00";
+        json += hex[(c >> 4) & 0xF];
+        json += hex[c & 0xF];
     }
   }
-  return json + '"';
+  json.append(shown, run);
+  json += '"';
+}
+
+// A JSON string of UTF-8 text.
+std::string quote(std::string_view text) {
+  std::string json;
+  appendQuoted(json, text);
+  return json;
 }
 
 // Bytes in base64 (RFC 4648, its standard alphabet, padded with "=").
@@ -126,17 +151,34 @@ std::string fileJson(const FileCheck& file) {
   for (const SourceDiagnostic& diagnostic : file.diagnostics) {
     json += first ? "" : ",";
     first = false;
-    json += "{\"severity\":" + quote(severityName(diagnostic.severity)) +
-            ",\"code\":" + quote(diagnosticCode(diagnostic)) +
-            ",\"line\":" + number(diagnostic.line) + "," + columnsJson(diagnostic.columns) +
-            ",\"message\":" + quote(diagnostic.message) + ",\"meaning\":" +
-            (diagnostic.meaning.empty() ? std::string("null") : quote(diagnostic.meaning)) +
-            ",\"notes\":[";
+    // Appended piece by piece: a diagnostic's parts are never joined into strings of their
+    // own first.
+    json += "{\"severity\":";
+    appendQuoted(json, severityName(diagnostic.severity));
+    json += ",\"code\":";
+    appendQuoted(json, diagnosticCode(diagnostic));
+    json += ",\"line\":";
+    json += number(diagnostic.line);
+    json += ',';
+    json += columnsJson(diagnostic.columns);
+    json += ",\"message\":";
+    appendQuoted(json, diagnostic.message);
+    json += ",\"meaning\":";
+    if (diagnostic.meaning.empty()) {
+      json += "null";
+    } else {
+      appendQuoted(json, diagnostic.meaning);
+    }
+    json += ",\"notes\":[";
     for (std::size_t i = 0; i < diagnostic.notes.size(); ++i) {
       const RelatedNote& note = diagnostic.notes[i];
-      json += (i == 0 ? "" : ",");
-      json += "{\"line\":" + number(note.line) + "," + columnsJson(note.columns) +
-              ",\"message\":" + quote(note.message) + "}";
+      json += (i == 0 ? "{\"line\":" : ",{\"line\":");
+      json += number(note.line);
+      json += ',';
+      json += columnsJson(note.columns);
+      json += ",\"message\":";
+      appendQuoted(json, note.message);
+      json += '}';
     }
     json += "]}";
   }
@@ -212,10 +254,99 @@ std::string regionJson(std::uint64_t line, const std::optional<ColumnRange>& col
   return json + "}";
 }
 
-std::string locationJson(std::size_t artifact, std::string_view uri, std::uint64_t line,
-                         const std::optional<ColumnRange>& columns) {
-  return "{\"physicalLocation\":{\"artifactLocation\":{\"uri\":" + quote(uri) +
-         ",\"index\":" + number(artifact) + "},\"region\":" + regionJson(line, columns) + "}}";
+// The rules of the SARIF form: the error codes in order, then the warnings in the order of
+// WarningKind.
+constexpr std::size_t kErrorRules = static_cast<std::size_t>(kLastErrorCode) + 1;
+
+std::size_t ruleIndex(const SourceDiagnostic& diagnostic) {
+  return diagnostic.warning ? kErrorRules + static_cast<std::size_t>(*diagnostic.warning)
+                            : static_cast<std::size_t>(diagnostic.error.value_or(ErrorCode{}));
+}
+
+// The base of the relative URIs: the directory that the relative file names start from,
+// the current one. Code-scanning services take it for the repository's root.
+constexpr std::string_view kSourceRoot = "%SRCROOT%";
+
+// An artifact location of the URI `uri` of a file name (see uriOf()): a relative reference
+// from kSourceRoot, or a file URI of its own; with the index of its artifact, if any.
+std::string artifactLocationJson(std::string_view uri, std::optional<std::size_t> artifact) {
+  std::string json = "{\"uri\":" + quote(uri);
+  if (!uri.starts_with("file:")) {
+    json += ",\"uriBaseId\":" + quote(kSourceRoot);
+  }
+  if (artifact) {
+    json += ",\"index\":" + number(*artifact);
+  }
+  return json + "}";
+}
+
+std::string physicalLocationJson(std::size_t artifact, std::string_view uri, std::uint64_t line,
+                                 const std::optional<ColumnRange>& columns) {
+  return "\"physicalLocation\":{\"artifactLocation\":" + artifactLocationJson(uri, artifact) +
+         ",\"region\":" + regionJson(line, columns) + "}";
+}
+
+// A text with its code marked `so`, as in Markdown, in plain text: quoted as the
+// language's messages quote.
+std::string plainText(std::string_view marked, Language language) {
+  const std::string_view opening = language == Language::russian ? "\u00AB" : "'";
+  const std::string_view closing = language == Language::russian ? "\u00BB" : "'";
+  std::string text;
+  bool code = false;
+  for (const char c : marked) {
+    if (c == '`') {
+      text += code ? closing : opening;
+      code = !code;
+    } else {
+      text += c;
+    }
+  }
+  return text;
+}
+
+// A text in the link text of an embedded link of a SARIF message: "\\", "[" and "]"
+// escaped with a backslash.
+std::string linkText(std::string_view text) {
+  std::string escaped;
+  for (const char c : text) {
+    if (c == '\\' || c == '[' || c == ']') {
+      escaped += '\\';
+    }
+    escaped += c;
+  }
+  return escaped;
+}
+
+// The rules: one for each error code, then one for each warning (see ruleIndex()).
+std::string rulesJson(Language language) {
+  static_assert(check_texts::ruleDescription(kErrorRules + kWarningKinds - 1) ==
+                    check_texts::Text::codeInDataDescription,
+                "every error code and every warning has the texts of its rule");
+  const std::string page = manualPage(KELM_MANUAL_URL, language);
+  std::string json;
+  for (std::size_t rule = 0; rule < kErrorRules + kWarningKinds; ++rule) {
+    const bool error = rule < kErrorRules;
+    const std::string code = error ? errorCodeName(static_cast<ErrorCode>(rule))
+                                   : warningCodeName(static_cast<WarningKind>(rule - kErrorRules));
+    const std::string help = page + "#" + code;
+    const std::string_view summary = check_texts::text(check_texts::ruleSummary(rule), language);
+    const std::string_view description =
+        check_texts::text(check_texts::ruleDescription(rule), language);
+    const std::string_view seeManual = check_texts::text(check_texts::Text::seeManual, language);
+    json += rule == 0 ? "" : ",";
+    json += "{\"id\":" + quote(code) +
+            ",\"shortDescription\":{\"text\":" + quote(plainText(summary, language)) +
+            ",\"markdown\":" + quote(summary) +
+            "},\"fullDescription\":{\"text\":" + quote(plainText(description, language)) +
+            ",\"markdown\":" + quote(description) + "},\"help\":{\"text\":" +
+            quote(plainText(description, language) + "\n\n" + fillIn(seeManual, {help})) +
+            ",\"markdown\":" +
+            quote(std::string(description) + "\n\n" +
+                  fillIn(seeManual, {"[" + code + "](" + help + ")"})) +
+            "},\"helpUri\":" + quote(help) +
+            ",\"defaultConfiguration\":{\"level\":" + quote(error ? "error" : "warning") + "}}";
+  }
+  return json;
 }
 
 }  // namespace
@@ -228,68 +359,92 @@ std::string jsonReport(std::span<const FileCheck> files, Language /*language*/) 
   return json + "\n]\n";
 }
 
-std::string sarifReport(std::span<const FileCheck> files, int status, Language language) {
-  std::string rules;
-  for (std::size_t code = 0; code <= static_cast<std::size_t>(kLastErrorCode); ++code) {
-    const auto error = static_cast<ErrorCode>(code);
-    rules += (code == 0 ? "" : ",");
-    rules += "{\"id\":" + quote(errorCodeName(error)) + ",\"shortDescription\":{\"text\":" +
-             quote(diagnostic_texts::meaningOf(error, language)) +
-             "},\"defaultConfiguration\":{\"level\":\"error\"}}";
-  }
-  for (std::size_t kind = 0; kind < kWarningKinds; ++kind) {
-    rules += ",{\"id\":" + quote(warningCodeName(static_cast<WarningKind>(kind))) +
-             ",\"defaultConfiguration\":{\"level\":\"warning\"}}";
-  }
-
+std::string sarifReport(std::span<const FileCheck> files, int status, Language language,
+                        const std::optional<std::string>& currentDirectory) {
   std::string artifacts;
   std::string results;
   std::string notifications;
+  bool failed = false;
+  const auto notify = [&](std::string_view message, std::size_t artifact, std::string_view uri) {
+    notifications += notifications.empty() ? "" : ",";
+    notifications += "{\"level\":\"error\",\"message\":{\"text\":" + quote(message) +
+                     "},\"locations\":[{\"physicalLocation\":{\"artifactLocation\":" +
+                     artifactLocationJson(uri, artifact) + "}}]}";
+    failed = true;
+  };
   for (std::size_t i = 0; i < files.size(); ++i) {
     const FileCheck& file = files[i];
     const std::string uri = uriOf(file.sourceName);
     artifacts += (i == 0 ? "" : ",");
-    artifacts += "{\"location\":{\"uri\":" + quote(uri) + "}}";
+    artifacts += "{\"location\":" + artifactLocationJson(uri, std::nullopt) + "}";
+    // kelm-check itself failed where it could not read the source, write an output or
+    // remove the report of an earlier run, or ran out of memory; errors and warnings in the
+    // source are results.
     if (!file.failure.empty()) {
-      notifications += notifications.empty() ? "" : ",";
-      notifications +=
-          "{\"level\":\"error\",\"message\":{\"text\":" + quote(file.failure) +
-          "},\"locations\":[{\"physicalLocation\":{\"artifactLocation\":{\"uri\":" + quote(uri) +
-          ",\"index\":" + number(i) + "}}}]}";
+      notify(file.failure, i, uri);
+    }
+    if (file.staleReportKept) {
+      notify(*file.staleReportKept, i, uri);
     }
     for (const SourceDiagnostic& diagnostic : file.diagnostics) {
       results += results.empty() ? "" : ",";
       const bool error = diagnostic.severity == Severity::error;
-      const std::string code = diagnosticCode(diagnostic);
-      const std::string text =
-          error ? diagnostic.message + " (" + diagnostic.meaning + ")" : diagnostic.message;
-      results += "{\"ruleId\":" + quote(code) + ",\"level\":" + quote(error ? "error" : "warning") +
-                 ",\"message\":{\"text\":" + quote(text) + "},\"locations\":[" +
-                 locationJson(i, uri, diagnostic.line, diagnostic.columns) + "]";
-      if (!diagnostic.notes.empty()) {
-        results += ",\"relatedLocations\":[";
-        for (std::size_t n = 0; n < diagnostic.notes.size(); ++n) {
-          const RelatedNote& note = diagnostic.notes[n];
-          results += (n == 0 ? "" : ",");
-          results += "{\"id\":" + number(n) +
-                     ",\"physicalLocation\":{\"artifactLocation\":{\"uri\":" + quote(uri) +
-                     ",\"index\":" + number(i) +
-                     "},\"region\":" + regionJson(note.line, note.columns) +
-                     "},\"message\":{\"text\":" + quote(note.message) + "}}";
-        }
-        results += "]";
+      std::string text = shownText(error ? diagnostic.message + " (" + diagnostic.meaning + ")"
+                                         : diagnostic.message);
+      // Each note linked from the message by the id of its related location, counted from 1
+      // (viewers that take 0 for no id still find it), its text the link's.
+      std::string related;
+      for (std::size_t n = 0; n < diagnostic.notes.size(); ++n) {
+        const RelatedNote& note = diagnostic.notes[n];
+        const std::string id = number(n + 1);
+        text += "; [" + linkText(shownText(note.message)) + "](" + id + ")";
+        related += (n == 0 ? "" : ",");
+        related += "{\"id\":" + id + "," + physicalLocationJson(i, uri, note.line, note.columns) +
+                   ",\"message\":{\"text\":" + quote(note.message) + "}}";
+      }
+      results += "{\"ruleId\":" + quote(diagnosticCode(diagnostic)) +
+                 ",\"ruleIndex\":" + number(ruleIndex(diagnostic)) +
+                 ",\"level\":" + quote(error ? "error" : "warning") +
+                 ",\"message\":{\"text\":" + quote(text) + "},\"locations\":[{" +
+                 physicalLocationJson(i, uri, diagnostic.line, diagnostic.columns) + "}]";
+      if (!related.empty()) {
+        results += ",\"relatedLocations\":[" + related + "]";
       }
       results += "}";
     }
   }
-  return "{\"$schema\":\"https://json.schemastore.org/sarif-2.1.0.json\",\"version\":\"2.1.0\","
-         "\"runs\":[{\"tool\":{\"driver\":{\"name\":\"kelm-check\",\"version\":\"2.0\","
-         "\"semanticVersion\":\"2.0.0\",\"rules\":[" +
-         rules +
-         "]}},\"invocations\":[{\"executionSuccessful\":" + (status == 2 ? "false" : "true") +
-         ",\"exitCode\":" + number(static_cast<unsigned>(status)) +
-         ",\"toolExecutionNotifications\":[" + notifications + "]}],\"artifacts\":[" + artifacts +
-         "],\"columnKind\":\"unicodeCodePoints\",\"results\":[" + results + "]}]}\n";
+  const std::string manual = manualPage(KELM_MANUAL_URL, language);
+  std::string run =
+      "{\"tool\":{\"driver\":{\"name\":\"kelm-check\",\"version\":\"2.0\","
+      "\"semanticVersion\":\"2.0.0\",\"informationUri\":" +
+      quote(manual) + ",\"rules\":[" + rulesJson(language) +
+      "]}},\"invocations\":[{\"executionSuccessful\":" + (failed ? "false" : "true") +
+      ",\"exitCode\":" + number(static_cast<unsigned>(status)) +
+      ",\"toolExecutionNotifications\":[" + notifications + "]}]";
+  if (currentDirectory) {
+    std::string base = uriOf(*currentDirectory);
+    if (!base.ends_with('/')) {
+      base += '/';
+    }
+    run += ",\"originalUriBaseIds\":{" + quote(kSourceRoot) + ":{\"uri\":" + quote(base) + "}}";
+  }
+  run += ",\"artifacts\":[" + artifacts +
+         "],\"language\":" + quote(language == Language::russian ? "ru-RU" : "en-US") +
+         ",\"columnKind\":\"unicodeCodePoints\",\"results\":[" + results + "]}";
+  return "{\"$schema\":\"https://json.schemastore.org/sarif-2.1.0.json\",\"version\":"
+         "\"2.1.0\",\"runs\":[" +
+         run + "]}\n";
+}
+
+std::string manualPage(std::string_view englishPage, Language language) {
+  std::string page(englishPage);
+  if (language == Language::russian) {
+    const std::size_t lastPart = page.rfind('/') + 1;
+    const std::size_t extension = page.rfind('.');
+    page.insert(extension != std::string::npos && extension > lastPart ? extension : page.size(),
+                ".ru");
+  }
+  return page;
 }
 
 }  // namespace kelm

@@ -15,13 +15,17 @@ std::string say(Text id, Language language, std::initializer_list<std::string_vi
   return fillInCounted(check_texts::text(id, language), values);
 }
 
-std::string place(std::string_view file, std::uint64_t line,
-                  const std::optional<ColumnRange>& columns) {
-  std::string text = std::string(file) + ':' + std::to_string(line) + ':';
+// Appends FILE:LINE: or FILE:LINE:COLUMN: to the text.
+void appendPlace(std::string& text, std::string_view file, std::uint64_t line,
+                 const std::optional<ColumnRange>& columns) {
+  text += file;
+  text += ':';
+  text += std::to_string(line);
+  text += ':';
   if (const auto column = firstColumn(columns)) {
-    text += std::to_string(*column) + ':';
+    text += std::to_string(*column);
+    text += ':';
   }
-  return text;
 }
 
 }  // namespace
@@ -73,14 +77,26 @@ std::optional<std::uint32_t> firstColumn(const std::optional<ColumnRange>& colum
 std::string textReport(const FileCheck& file, Language language) {
   std::string text;
   for (const SourceDiagnostic& diagnostic : file.diagnostics) {
-    text += place(file.sourceName, diagnostic.line, diagnostic.columns);
+    // Appended piece by piece: no line is joined into a string of its own first.
+    appendPlace(text, file.sourceName, diagnostic.line, diagnostic.columns);
     if (diagnostic.severity == Severity::error) {
-      text += " error: " + diagnostic.message + " (" + diagnostic.meaning + ")\n";
+      text += " error: ";
+      text += diagnostic.message;
+      text += " (";
+      text += diagnostic.meaning;
+      text += ")\n";
     } else {
-      text += " warning: " + diagnostic.message + " [" + diagnosticCode(diagnostic) + "]\n";
+      text += " warning: ";
+      text += diagnostic.message;
+      text += " [";
+      text += diagnosticCode(diagnostic);
+      text += "]\n";
     }
     for (const RelatedNote& note : diagnostic.notes) {
-      text += place(file.sourceName, note.line, note.columns) + " note: " + note.message + '\n';
+      appendPlace(text, file.sourceName, note.line, note.columns);
+      text += " note: ";
+      text += note.message;
+      text += '\n';
     }
   }
   if (!file.labels.empty()) {

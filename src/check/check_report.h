@@ -35,8 +35,10 @@ struct FileCheck {
   std::size_t warningCount = 0;
   std::vector<LabelDetail> labels;                // with --symbols
   std::optional<std::string> staleReportRemoved;  // the report removed
-  std::optional<std::string> staleReportKept;     // the report that stayed: see check()
-  int status = 0;                                 // of this file alone
+  // What standard error told of the report of an earlier run that stayed (see check()), in
+  // UTF-8, the name in it shown as in `failure`.
+  std::optional<std::string> staleReportKept;
+  int status = 0;  // of this file alone
 };
 
 // The columns of the diagnostics, byte offsets into the lines of `source`, counted in
@@ -57,7 +59,19 @@ std::string textReport(const FileCheck& file, Language language);
 // One JSON array with an object per file.
 std::string jsonReport(std::span<const FileCheck> files, Language language);
 
-// A SARIF 2.1.0 log with one run of kelm-check over every file.
-std::string sarifReport(std::span<const FileCheck> files, int status, Language language);
+// A SARIF 2.1.0 log with one run of kelm-check over every file, ended with `status`: a
+// rule for each error code and warning, described in `language` with a link to its section
+// of the manual, and a result for each diagnostic, whose message links its notes. A
+// relative file name is a URI relative to "%SRCROOT%", the directory `currentDirectory`
+// (absolute, as the platform gives it), when it is known. The run succeeded unless
+// kelm-check itself failed on a file (its `failure`, a report that stayed), which a
+// notification then tells.
+std::string sarifReport(std::span<const FileCheck> files, int status, Language language,
+                        const std::optional<std::string>& currentDirectory);
+
+// The address of the manual in `language`, from that of the English one, `englishPage`: the
+// Russian manual's has ".ru" before the extension of its last part, or behind the last part
+// when it has none ("README.md" and "README.ru.md", ".../manual" and ".../manual.ru").
+std::string manualPage(std::string_view englishPage, Language language);
 
 }  // namespace kelm

@@ -45,7 +45,8 @@ std::string meaningsTable(ManualLanguage language) {
     const auto error = static_cast<ErrorCode>(code);
     std::string message = utf8FromCp866(errorMessage(error));
     message.erase(message.find_last_not_of('\t') + 1);
-    text += "| " + std::to_string(code) + " | `" + message + "` | " +
+    text += "| <a id=\"E" + std::to_string(code) + "\"></a>" + std::to_string(code) + " | `" +
+            message + "` | " +
             std::string(diagnostic_texts::meaningOf(
                 error, russian ? Language::russian : Language::english)) +
             " | " + std::string(russian ? kRaisedFor[code].russian : kRaisedFor[code].english) +

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "assembly/source_lines.h"
+#include "core/error_code.h"
 #include "core/fill_in.h"
 #include "core/utf8_from_cp866.h"
 #include "diagnostics/diagnostic_texts.h"
@@ -17,15 +18,32 @@ namespace kelm {
 
 using diagnostic_texts::Text;
 
+namespace {
+
+// kelm's message for each error code in UTF-8, without the tabs that end it in the listing:
+// converted once, not for every error.
+const std::string& utf8MessageOf(ErrorCode code) {
+  static const auto messages = [] {
+    std::array<std::string, static_cast<std::size_t>(kLastErrorCode) + 1> converted;
+    for (std::size_t index = 0; index < converted.size(); ++index) {
+      std::string_view message = errorMessage(static_cast<ErrorCode>(index));
+      message.remove_suffix(message.size() - (message.find_last_not_of('\t') + 1));
+      converted[index] = utf8FromCp866(message);
+    }
+    return converted;
+  }();
+  return messages[static_cast<std::size_t>(code)];
+}
+
+}  // namespace
+
 SourceDiagnostic errorDiagnostic(const AssemblyError& error, Language language) {
   SourceDiagnostic diagnostic;
   diagnostic.severity = Severity::error;
   diagnostic.error = error.code;
   diagnostic.line = error.line;
   diagnostic.columns = error.columns;
-  std::string_view message = errorMessage(error.code);
-  message.remove_suffix(message.size() - (message.find_last_not_of('\t') + 1));
-  diagnostic.message = utf8FromCp866(message);
+  diagnostic.message = utf8MessageOf(error.code);
   diagnostic.meaning = diagnostic_texts::meaningOf(error.code, language);
   return diagnostic;
 }

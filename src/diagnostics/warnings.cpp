@@ -1,11 +1,12 @@
 #include "diagnostics/warnings.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <initializer_list>
-#include <map>
+#include <limits>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "assembly/source_lines.h"
@@ -21,10 +22,25 @@ namespace {
 
 using diagnostic_texts::Text;
 
+// The registers that the statements of the tables name, in alphabetical order, and the
+// bytes that begin one of them: a data item, nearly always a number, is ruled out by its
+// first byte.
+struct RegisterNames {
+  std::vector<std::string> names = registers();
+  std::array<bool, 256> first{};
+
+  RegisterNames() {
+    for (const std::string& name : names) {
+      first[static_cast<unsigned char>(name.front())] = true;
+    }
+  }
+};
+
 // Whether a name is one of the registers that the statements of the tables name.
 bool isRegister(std::string_view name) {
-  static const std::vector<std::string> names = registers();  // in alphabetical order
-  return std::binary_search(names.begin(), names.end(), name);
+  static const RegisterNames registerNames;
+  return !name.empty() && registerNames.first[static_cast<unsigned char>(name.front())] &&
+         std::binary_search(registerNames.names.begin(), registerNames.names.end(), name);
 }
 
 // Whether a name is the first word of a statement of the tables: an instruction's or a
@@ -51,16 +67,71 @@ bool isMnemonic(std::string_view name) {
 // conversion reads of the text cut at its suffix letters, in their base.
 struct WideNumber {
   long long value = 0;
-  std::string kept;  // the text that is read, with its suffix letter
-  char letter = 0;   // the suffix letter behind which text was dropped, or 0
+  std::string_view kept;  // the text that is read, with its suffix letter
+  char letter = 0;        // the suffix letter behind which text was dropped, or 0
 };
+
+// The value of the text in the base as the C library's strtoll reads it: blanks skipped,
+// an optional sign, in base 16 an optional 0x or 0X, then the digits of the base up to the
+// first byte that is none, the magnitude held at the range of long long when it passes it.
+// Read in place: no copy of the text and no call for each number.
+long long conversionOf(std::string_view text, int base) {
+  std::size_t at = 0;
+  const auto isBlank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  while (at < text.size() && isBlank(text[at])) {
+    ++at;
+  }
+  bool negative = false;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+    negative = text[at] == '-';
+    ++at;
+  }
+  const auto digitOf = [base](char c) -> int {
+    int digit = 99;
+    if (c >= '0' && c <= '9') {
+      digit = c - '0';
+    } else if (c >= 'a' && c <= 'z') {
+      digit = c - 'a' + 10;
+    } else if (c >= 'A' && c <= 'Z') {
+      digit = c - 'A' + 10;
+    }
+    return digit < base ? digit : -1;
+  };
+  if (base == 16 && at + 2 < text.size() && text[at] == '0' &&
+      (text[at + 1] == 'x' || text[at + 1] == 'X') && digitOf(text[at + 2]) >= 0) {
+    at += 2;
+  }
+  constexpr unsigned long long kHeld = 1ULL << 63;  // past LLONG_MAX, as -LLONG_MIN
+  unsigned long long magnitude = 0;
+  bool over = false;
+  for (; at < text.size(); ++at) {
+    const int digit = digitOf(text[at]);
+    if (digit < 0) {
+      break;
+    }
+    const auto ubase = static_cast<unsigned long long>(base);
+    if (!over && magnitude > (kHeld - static_cast<unsigned long long>(digit)) / ubase) {
+      over = true;
+    }
+    if (!over) {
+      magnitude = magnitude * ubase + static_cast<unsigned long long>(digit);
+    }
+  }
+  if (negative) {
+    return over || magnitude >= kHeld ? std::numeric_limits<long long>::min()
+                                      : -static_cast<long long>(magnitude);
+  }
+  return over || magnitude >= kHeld ? std::numeric_limits<long long>::max()
+                                    : static_cast<long long>(magnitude);
+}
 
 WideNumber wideNumber(std::string_view text) {
   WideNumber number;
-  if (text.find_first_of("hon") == std::string_view::npos) {
+  if (std::none_of(text.begin(), text.end(),
+                   [](char c) { return c == 'h' || c == 'o' || c == 'n'; })) {
     // No suffix letter: decimal, all of it read (the most common number by far).
-    number.kept = std::string(text);
-    number.value = std::strtoll(number.kept.c_str(), nullptr, 10);
+    number.kept = text;
+    number.value = conversionOf(text, 10);
     return number;
   }
   int base = 10;
@@ -78,9 +149,8 @@ WideNumber wideNumber(std::string_view text) {
     digits = digits.substr(0, at);
     base = letterBase;
   }
-  number.kept = std::string(keptText);
-  const std::string copy(digits);
-  number.value = std::strtoll(copy.c_str(), nullptr, base);
+  number.kept = keptText;
+  number.value = conversionOf(digits, base);
   return number;
 }
 
@@ -183,7 +253,11 @@ class WarningsBuilder {
   // A number whose text goes on behind its suffix letter.
   void suffix(const SourceLine& line, std::string_view text,
               const std::optional<ColumnRange>& columns) {
-    const WideNumber wide = wideNumber(text);
+    suffix(line, text, columns, wideNumber(text));
+  }
+
+  void suffix(const SourceLine& line, std::string_view text,
+              const std::optional<ColumnRange>& columns, const WideNumber& wide) {
     if (wide.letter == 0) {
       return;
     }
@@ -244,7 +318,7 @@ class WarningsBuilder {
             warn(WarningKind::dataRange, line, columns,
                  say(Text::countRange, {count, std::to_string(parsed.value)}));
           }
-          suffix(line, count, columns);
+          suffix(line, count, columns, wide);
         }
       } else {
         const ParsedNumber parsed = parseNumber(item);
@@ -257,11 +331,12 @@ class WarningsBuilder {
                say(Text::valueRange,
                    {item, asmHexByte(static_cast<std::uint8_t>(parsed.value & 0xFF))}));
         }
-        if (isRegister(item) && !statement) {
+        const bool named = isRegister(item);
+        if (named && !statement) {
           warn(WarningKind::registerAsNumber, line, columns,
                say(Text::registerAsNumber, {item, std::to_string(parsed.value)}));
-        } else if (!isRegister(item)) {
-          suffix(line, item, columns);
+        } else if (!named) {
+          suffix(line, item, columns, wide);
         }
       }
       at = end + 1;
@@ -332,7 +407,8 @@ class WarningsBuilder {
   }
 
   void jumps() {
-    std::map<std::string_view, const LabelDetail*> labels;
+    std::unordered_map<std::string_view, const LabelDetail*> labels;
+    labels.reserve(assembly_.labels.size());
     for (const LabelDetail& label : assembly_.labels) {
       labels.emplace(label.name, &label);
     }

@@ -10,11 +10,14 @@
 #include "lsp/features/completion.h"
 #include "lsp/features/diagnostics.h"
 #include "lsp/features/document_symbols.h"
+#include "lsp/features/folding_ranges.h"
+#include "lsp/features/formatting.h"
 #include "lsp/features/hover.h"
 #include "lsp/features/inlay_hints.h"
 #include "lsp/features/lsp_texts.h"
 #include "lsp/features/navigation.h"
 #include "lsp/features/rename.h"
+#include "lsp/features/semantic_tokens.h"
 #include "lsp/protocol/position_json.h"
 
 namespace kelm::lsp {
@@ -41,6 +44,11 @@ enum class DocumentRequest {
   rename,
   completion,
   codeAction,
+  formatting,
+  rangeFormatting,
+  semanticTokens,
+  foldingRange,
+  documentHighlight,
 };
 
 const std::string& uriOf(const Json& params) {
@@ -52,8 +60,7 @@ const std::string& uriOf(const Json& params) {
 Server::OpenDocument::OpenDocument(std::string text, std::int64_t version)
     : document(std::move(text), version) {}
 
-Server::Server(Send send, Language language)
-    : send_(std::move(send)), language_(language) {}
+Server::Server(Send send, Language language) : send_(std::move(send)), language_(language) {}
 
 void Server::send(const Json& message) {
   send_(serialised(message));
@@ -165,7 +172,12 @@ Json Server::answer(const std::string& method, const Json& params) {
       {"textDocument/prepareRename", DocumentRequest::prepareRename},
       {"textDocument/rename", DocumentRequest::rename},
       {"textDocument/completion", DocumentRequest::completion},
-      {"textDocument/codeAction", DocumentRequest::codeAction}};
+      {"textDocument/codeAction", DocumentRequest::codeAction},
+      {"textDocument/formatting", DocumentRequest::formatting},
+      {"textDocument/rangeFormatting", DocumentRequest::rangeFormatting},
+      {"textDocument/semanticTokens/full", DocumentRequest::semanticTokens},
+      {"textDocument/foldingRange", DocumentRequest::foldingRange},
+      {"textDocument/documentHighlight", DocumentRequest::documentHighlight}};
   const auto known = kDocumentRequests.find(method);
   if (known == kDocumentRequests.end()) {
     throw RequestError{
@@ -211,6 +223,16 @@ Json Server::answer(const std::string& method, const Json& params) {
                              ? context->value("diagnostics", Json::array())
                              : Json::array());
     }
+    case DocumentRequest::formatting:
+      return formattingEdits(analysis, lines);
+    case DocumentRequest::rangeFormatting:
+      return formattingEdits(analysis, lines, rangeFrom(params.at("range")));
+    case DocumentRequest::semanticTokens:
+      return semanticTokens(analysis, lines);
+    case DocumentRequest::foldingRange:
+      return foldingRanges(analysis, lines);
+    case DocumentRequest::documentHighlight:
+      return highlightsAt(analysis, lines, positionFrom(params.at("position")));
   }
   return nullptr;
 }
@@ -241,7 +263,12 @@ Json Server::initialize(const Json& params) {
             {"documentSymbolProvider", true},
             {"renameProvider", {{"prepareProvider", true}}},
             {"completionProvider", {{"triggerCharacters", {" ", "!"}}}},
-            {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}}}},
+            {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
+            {"documentFormattingProvider", true},
+            {"documentRangeFormattingProvider", true},
+            {"semanticTokensProvider", {{"legend", semanticTokensLegend()}, {"full", true}}},
+            {"foldingRangeProvider", true},
+            {"documentHighlightProvider", true}}},
           {"serverInfo", {{"name", lsp_texts::serverName}, {"version", "2.0"}}}};
 }
 

@@ -6,7 +6,9 @@
 // Each operating system implements it in a folder of its own (posix/, windows/); the build
 // takes the one of the target.
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <span>
@@ -36,8 +38,23 @@ struct FileIdentity {
 };
 
 struct SourceFile {
-  std::string bytes;
+  // The file's bytes: the first `size` of the block, which has room for `room`, at least
+  // one byte more. The block is made without a fill: the read is what writes it.
+  std::unique_ptr<char[]> block;
+  std::size_t size = 0;
+  std::size_t room = 0;
   FileIdentity identity;  // keeps the source open where the platform needs it
+
+  std::string_view bytes() const { return {block.get(), size}; }
+  // Gives the block room for `wanted` bytes (more than `size`), keeping the first `size`.
+  void makeRoom(std::size_t wanted) {
+    std::unique_ptr<char[]> larger(new char[wanted]);
+    if (size > 0) {
+      std::memcpy(larger.get(), block.get(), size);
+    }
+    block = std::move(larger);
+    room = wanted;
+  }
 };
 
 // Reads the whole source file, byte for byte. Symbolic links in the last part of the name
@@ -119,6 +136,10 @@ Removal removeIfUnchanged(const SeenFile& seen, std::span<const std::string> kep
 
 // The current local date and time, for the listing's title.
 ListingDate localNow();
+
+// The name of the current directory, absolute, in the form of the programs' file names (on
+// Windows in UTF-8); none when it cannot be told.
+std::optional<std::string> currentDirectory();
 
 // The command-line arguments after the program's name, as the programs hold file names.
 std::vector<std::string> commandLineArguments(int argc, char** argv);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/byte_buffer.h"
 #include "core/fill_in.h"
 #include "core/texts.h"
 #include "platform/platform.h"
@@ -29,9 +30,10 @@ void assembleAndWrite(const CommandLine& commandLine, const std::function<Listin
   // The files no output may be: the source, and then each output written.
   std::vector<FileIdentity> taken{source->identity};
   if (keepAssembly) {
-    result.source = source->bytes;  // the assembly keeps its own text in place of the bytes
+    result.source = source->bytes();  // the assembly keeps its own text in place of the bytes
   }
-  result.assembled = std::make_unique<AssembledSource>(std::move(source->bytes));
+  result.assembled =
+      std::make_unique<AssembledSource>(ByteBuffer(std::move(source->block), source->size));
   AssembledSource& assembled = *result.assembled;
 
   if (commandLine.wantsListing() &&

@@ -112,7 +112,7 @@ std::size_t finishLine(char* const begin, char* end) {
 
 }  // namespace
 
-AsmSourceReader::AsmSourceReader(std::string fileBytes, std::uint64_t linesBefore)
+AsmSourceReader::AsmSourceReader(ByteBuffer fileBytes, std::uint64_t linesBefore)
     : file_(std::move(fileBytes)), linesBefore_(linesBefore), lineCount_(linesBefore) {
   const std::size_t lastLineFeed = file_.text().rfind('\n');
   linesFedUpTo_ = lastLineFeed == std::string_view::npos ? 0 : lastLineFeed + 1;

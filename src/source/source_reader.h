@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/byte_buffer.h"
 #include "source/text_mode_stream.h"
 
 namespace kelm {
@@ -25,7 +26,7 @@ class AsmSourceReader {
   // The reader works on the bytes of the source file, read once by the caller. Its first
   // line is numbered linesBefore + 1: a reader over the rest of a text whose earlier lines
   // were counted elsewhere goes on with their numbers.
-  explicit AsmSourceReader(std::string fileBytes, std::uint64_t linesBefore = 0);
+  explicit AsmSourceReader(ByteBuffer fileBytes, std::uint64_t linesBefore = 0);
   AsmSourceReader(const AsmSourceReader&) = delete;
   AsmSourceReader& operator=(const AsmSourceReader&) = delete;
 

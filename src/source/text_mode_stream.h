@@ -1,8 +1,9 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 #include <string_view>
+
+#include "core/byte_buffer.h"
 
 namespace kelm {
 
@@ -13,12 +14,12 @@ class TextModeStream {
  public:
   static constexpr int kEndOfFile = -1;
 
-  explicit TextModeStream(std::string fileBytes);
+  explicit TextModeStream(ByteBuffer fileBytes);
 
   // The next character as 0..255, or kEndOfFile, which also sets the end-of-file indicator.
   int get() {
     if (position_ < text_.size()) {
-      return static_cast<unsigned char>(text_[position_++]);
+      return static_cast<unsigned char>(text_.data()[position_++]);
     }
     endOfFile_ = true;
     return kEndOfFile;
@@ -26,7 +27,7 @@ class TextModeStream {
 
   std::size_t tell() const { return position_; }
   // The whole text as the stream delivers it.
-  std::string_view text() const { return text_; }
+  std::string_view text() const { return text_.view(); }
   // The text itself, to be written over: a reader keeps what it made of a line in place of
   // the line's own bytes (AsmSourceReader::readLine). It ends with a NUL behind its last
   // byte, which must stay.
@@ -42,7 +43,7 @@ class TextModeStream {
   bool endOfFile() const { return endOfFile_; }
 
  private:
-  std::string text_;
+  ByteBuffer text_;
   std::size_t position_ = 0;
   bool endOfFile_ = false;
 };

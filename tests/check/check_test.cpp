@@ -397,30 +397,6 @@ TEST_F(CheckTest, JsonNamesStayDistinctAndExact) {
             asString(u8"Невозмлжно открыть файл : ") + shown + " (cannot open the file)");
 }
 
-// A SARIF location names its file as a URI reference.
-TEST(CheckSarifTest, FileNamesAsUris) {
-  struct Case {
-    std::string name;
-    std::string uri;
-  };
-  const Case cases[] = {
-      {"lab 1/prog.asm", "lab%201/prog.asm"},
-      {"/home/a b/p.asm", "file:///home/a%20b/p.asm"},
-      {"C:\\labs\\p.asm", "file:///C:/labs/p.asm"},
-      {asString(u8"лаба.asm"), "%D0%BB%D0%B0%D0%B1%D0%B0.asm"},
-      {"100%.asm", "100%25.asm"},
-  };
-  for (const Case& c : cases) {
-    FileCheck file;
-    file.sourceName = c.name;
-    file.assembled = true;
-    const std::string sarif = sarifReport(std::span(&file, 1), 0, Language::english);
-    EXPECT_NE(sarif.find("\"artifacts\":[{\"location\":{\"uri\":\"" + c.uri + "\"}}]"),
-              std::string::npos)
-        << c.name << ": " << sarif;
-  }
-}
-
 TEST_F(CheckTest, RussianTexts) {
   writeSource("prog.asm", "!codeseg\njmp strat\nstart: ret\n");
   const std::string name = pathOf("prog.asm");
@@ -564,6 +540,14 @@ TEST_F(CheckTest, StaleReportThatCannotBeRemovedFailsTheCheck) {
   EXPECT_EQ(out_.str(), pathOf("prog.asm") + ": no errors\n");
   EXPECT_EQ(err_.str(), pathOf("prog.err") + ": the report of an earlier run cannot be removed\n");
   EXPECT_EQ(contentsOf(directory_ / "prog.err"), "old");
+  // In SARIF, kelm-check's run failed, and a notification tells why.
+  out_.str("");
+  EXPECT_EQ(checkOn({"prog.asm"}, {"--format=sarif"}), kCheckFailed);
+  const nlohmann::json invocation = nlohmann::json::parse(out_.str())["runs"][0]["invocations"][0];
+  EXPECT_EQ(invocation["executionSuccessful"], false);
+  ASSERT_EQ(invocation["toolExecutionNotifications"].size(), 1u);
+  EXPECT_EQ(invocation["toolExecutionNotifications"][0]["message"]["text"],
+            pathOf("prog.err") + ": the report of an earlier run cannot be removed");
 }
 
 // A file name given in UTF-8, as the programs take names.

@@ -127,6 +127,19 @@ INSTANTIATE_TEST_SUITE_P(
         WarningCase{"values_outside_a_byte",
                     "!dataseg\nx 300 -129 255 -128\n",
                     {{"data-range", 2, 2, 5}, {"data-range", 2, 6, 10}}},
+        // Each base at the edges of a byte: 0ffh, -80h, 11111111n and 377o fit.
+        WarningCase{"values_of_every_base_at_the_edges",
+                    "!dataseg\nx 0ffh 100h -80h -81h 11111111n 100000000n 377o 400o\n",
+                    {{"data-range", 2, 7, 11},
+                     {"data-range", 2, 17, 21},
+                     {"data-range", 2, 32, 42},
+                     {"data-range", 2, 48, 52}}},
+        // Read as the C library reads them: a sign, and in base 16 a 0x before the digits
+        // (0x1ff is 511, 0x10 is 16).
+        WarningCase{
+            "values_with_a_sign_or_0x",
+            "!dataseg\ny 0x1ffh 0x10h -0x1ffh +300\n",
+            {{"data-range", 2, 2, 8}, {"data-range", 2, 15, 22}, {"data-range", 2, 23, 27}}},
         WarningCase{
             "value_column_behind_tabs", "!dataseg\n\tx\t\t300\n", {{"data-range", 2, 4, 7}}},
         WarningCase{"count_past_16_bits", "!dataseg\nx ?70000 ?65535\n", {{"data-range", 2, 2, 8}}},

@@ -212,6 +212,28 @@ TEST(CheckE2eTest, ManualsMakefileChecksAgainAfterAFailure) {
   EXPECT_EQ(contentsOf(work.path() / "prog.bin"), std::string("s\x80\0d\0\0c\x01\0\0", 10));
 }
 
+// The manual's workflow of GitHub Actions: its step of kelm-check, run as the job runs it,
+// succeeds though the source has errors, and writes the SARIF log that its upload names.
+TEST(CheckE2eTest, ManualsWorkflowWritesTheLogItUploads) {
+  const std::string readme = contentsOf(kManual);
+  const std::string step = "run: build/kelm-check ";
+  const std::size_t begin = readme.find(step);
+  ASSERT_NE(begin, std::string::npos) << kManual << " gives no step of kelm-check";
+  const std::string command = readme.substr(begin + 5, readme.find('\n', begin) - begin - 5);
+  const std::size_t upload = readme.find("sarif_file: ", begin);
+  ASSERT_NE(upload, std::string::npos) << kManual << " uploads no log";
+  const std::string uploaded = readme.substr(upload + 12, readme.find('\n', upload) - upload - 12);
+  const test::TempDirectory work;
+  fs::create_directory(work.path() / "build");
+  fs::copy_file(kCheck, work.path() / "build" / "kelm-check");
+  std::ofstream(work.path() / "prog.asm") << "!codeseg\njmp strat\nstart: ret\n";
+  std::ofstream(work.path() / "run.sh") << "set -e\n" << command << "\n";
+  ASSERT_TRUE(runShell(work.path() / "run.sh", work.path())) << command;
+  const std::string log = contentsOf(work.path() / uploaded);
+  EXPECT_NE(log.find("\"version\":\"2.1.0\""), std::string::npos) << uploaded << ": " << log;
+  EXPECT_NE(log.find("\"ruleId\":\"E1\""), std::string::npos) << log;
+}
+
 TEST(CheckE2eTest, ExampleWithoutErrorsRemovesAStaleReport) {
   const test::TempDirectory work;
   fs::copy_file(kExamples / "first.asm", work.path() / "first.asm");

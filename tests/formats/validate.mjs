@@ -6,7 +6,13 @@
 // matcher of the VS Code extension, as VS Code reads it (a JavaScript regular expression):
 // every error and warning, with its place, and nothing else.
 //
-//   node validate.mjs KELM-CHECK EXAMPLES-DIRECTORY EXTENSION-PACKAGE-JSON
+// The SARIF log is read as data too: every rule with its descriptions, its help and a link
+// to the anchor of its code in the manual of the check's language (doc/manual.md, or
+// doc/ru/manual.md under a Russian locale), each result with its rule and its file, the notes
+// linked from its message, the relative names from %SRCROOT%, and whether the run
+// succeeded.
+//
+//   node validate.mjs KELM-CHECK EXAMPLES-DIRECTORY EXTENSION-PACKAGE-JSON MANUAL RUSSIAN-MANUAL
 //
 // Exit status 0 when both validate, 1 when not, 77 (skipped) when the packages of
 // package-lock.json are not installed (npm ci here).
@@ -16,7 +22,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { createRequire } from 'node:module';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const require = createRequire(import.meta.url);
@@ -35,7 +41,8 @@ try {
   process.exit(77);
 }
 
-const [check, examples, extension] = process.argv.slice(2).map((name) => path.resolve(name));
+const [check, examples, extension, manual, russianManual] =
+  process.argv.slice(2).map((name) => path.resolve(name));
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kelm-formats-'));
 const sources = [];
 for (const name of fs.readdirSync(examples)) {
@@ -61,10 +68,10 @@ const byteNamed = Buffer.from('bad\xffname.asm', 'latin1');
 fs.writeFileSync(Buffer.concat([Buffer.from(work + path.sep), byteNamed]), 'frob\n');
 const shown = 'bad\ufffdname.asm';
 
-function checkAll(options) {
+function checkAll(options, locale = 'C') {
   return spawnSync('/bin/sh', ['-c', 'exec "$@" "$(printf \'bad\\377name.asm\')"', 'sh', check,
                                ...options, ...sources],
-                   { cwd: work, encoding: 'utf8', env: { ...process.env, LC_ALL: 'C' } });
+                   { cwd: work, encoding: 'utf8', env: { ...process.env, LC_ALL: locale } });
 }
 
 function run(format) {
@@ -109,10 +116,10 @@ if (results.length !== diagnostics.length || json.length !== sources.length + 1)
   console.log(`${results.length} SARIF results, ${diagnostics.length} JSON diagnostics`);
   failed = true;
 }
-const rules = new Set(sarif.runs[0].tool.driver.rules.map((rule) => rule.id));
+const ruleIds = new Set(sarif.runs[0].tool.driver.rules.map((rule) => rule.id));
 const codes = new Set(diagnostics.map((diagnostic) => diagnostic.code));
 for (const code of codes) {
-  if (!rules.has(code)) {
+  if (!ruleIds.has(code)) {
     console.log(`no rule ${code}`);
     failed = true;
   }
@@ -120,6 +127,123 @@ for (const code of codes) {
 if (codes.size < 16 + 3) {
   console.log(`only the codes ${[...codes].join(' ')}: a warning is missing`);
   failed = true;
+}
+
+// The SARIF log as data.
+function fault(text) {
+  console.log(text);
+  failed = true;
+}
+
+// The embedded links of a message, "[text](id)": the text with "\\", "[" and "]" unescaped.
+function embeddedLinks(message) {
+  return [...message.matchAll(/\[((?:[^\\[\]]|\\[\\[\]])*)\]\(([^)]*)\)/g)].map(
+    (match) => ({ text: match[1].replace(/\\([\\[\]])/g, '$1'), target: match[2] }));
+}
+
+// The anchors of a manual, <a id="..."></a>.
+function anchorsOf(name) {
+  return new Set([...fs.readFileSync(name, 'utf8').matchAll(/<a id="([^"]+)"><\/a>/g)]
+    .map((match) => match[1]));
+}
+
+const expectedRules = ['E0', 'E1', 'E2', 'E3', 'E4', 'E5',
+  '-Wjump-range', '-Wstack-size', '-Wstack-repeated', '-Wdirective-in-data',
+  '-Wduplicate-label', '-Wlabel-name', '-Wjump-to-data', '-Wdata-range', '-Wreserve-blank',
+  '-Wnumber-suffix', '-Wregister-as-number', '-Wafter-endseg', '-Wctrl-z', '-Wlabel-blank',
+  '-Wdata-colon', '-Wcode-in-data'];
+
+function checkRules(log, manualName, russianTexts) {
+  const driverRules = log.runs[0].tool.driver.rules;
+  const ids = driverRules.map((rule) => rule.id);
+  if (JSON.stringify(ids) !== JSON.stringify(expectedRules)) {
+    fault(`the rules are ${ids.join(' ')}`);
+  }
+  const anchors = anchorsOf(manualName);
+  const pages = new Set();
+  for (const rule of driverRules) {
+    for (const field of [rule.shortDescription?.text, rule.fullDescription?.text,
+                         rule.help?.text, rule.help?.markdown]) {
+      if (typeof field !== 'string' || field === '') {
+        fault(`the rule ${rule.id} lacks a text: ${JSON.stringify(rule)}`);
+      } else if (/[\u0400-\u04FF]/.test(field) !== russianTexts) {
+        fault(`the rule ${rule.id} is not in the check's language: ${field}`);
+      }
+    }
+    const [page, fragment] = (rule.helpUri ?? '').split('#');
+    pages.add(page);
+    if (fragment !== rule.id || !anchors.has(fragment)) {
+      fault(`the rule ${rule.id} links to ${rule.helpUri}, whose anchor ${manualName} lacks`);
+    }
+  }
+  if (pages.size !== 1 || !pages.has(log.runs[0].tool.driver.informationUri)) {
+    fault(`the rules link to the pages ${[...pages].join(' ')}`);
+  }
+  return [...pages][0];
+}
+
+const sarifRun = sarif.runs[0];
+const englishPage = checkRules(sarif, manual, false);
+const russian = checkAll(['--format=sarif'], 'ru_RU.UTF-8');
+const russianSarif = JSON.parse(russian.stdout);
+validate('SARIF in Russian', sarifValidator, russianSarif);
+if (checkRules(russianSarif, russianManual, true) === englishPage) {
+  fault('the Russian rules link to the English manual');
+}
+
+// Each result names its rule and its file, and links each note by its id, once.
+const rules = sarifRun.tool.driver.rules;
+const artifacts = sarifRun.artifacts;
+const fileOf = json.flatMap((file, index) => file.diagnostics.map(() => index));
+let links = 0;
+results.forEach((result, r) => {
+  if (rules[result.ruleIndex]?.id !== result.ruleId || result.ruleId !== diagnostics[r]?.code) {
+    fault(`result ${r}: the rule ${result.ruleId} at ${result.ruleIndex}, ` +
+          `the code ${diagnostics[r]?.code}`);
+  }
+  const location = result.locations[0].physicalLocation.artifactLocation;
+  const artifact = artifacts[location.index]?.location;
+  if (location.index !== fileOf[r] || artifact?.uri !== location.uri ||
+      artifact?.uriBaseId !== location.uriBaseId) {
+    fault(`result ${r} points at ${JSON.stringify(location)}, ` +
+          `not at the artifact ${fileOf[r]}`);
+  }
+  const related = result.relatedLocations ?? [];
+  const linked = embeddedLinks(result.message.text);
+  const ids = related.map((place) => String(place.id));
+  if (linked.length !== related.length || new Set(ids).size !== ids.length ||
+      linked.some((link, n) => link.target !== ids[n] ||
+                               link.text !== related[n].message.text)) {
+    fault(`result ${r}: the links ${JSON.stringify(linked)} of ${JSON.stringify(related)}`);
+  }
+  links += linked.length;
+});
+if (links < 5) {
+  fault(`only ${links} notes linked`);
+}
+
+// Relative names from %SRCROOT%, the directory of the check; the run failed, as one source
+// cannot be read, which a notification of its file tells; without it the run succeeded.
+const base = sarifRun.originalUriBaseIds?.['%SRCROOT%']?.uri;
+if (base !== pathToFileURL(fs.realpathSync(work)).href + '/') {
+  fault(`%SRCROOT% is ${base}, not ${work}`);
+}
+if (artifacts.some((artifact) => artifact.location.uriBaseId !== '%SRCROOT%')) {
+  fault('a relative name without its base');
+}
+const missingIndex = sources.indexOf('missing.asm');
+const invocation = sarifRun.invocations[0];
+const notified = invocation.toolExecutionNotifications.map(
+  (notification) => notification.locations[0].physicalLocation.artifactLocation.index);
+if (invocation.executionSuccessful !== false || JSON.stringify(notified) !== `[${missingIndex}]`) {
+  fault(`the run with a missing source: ${JSON.stringify(invocation)}`);
+}
+const readable = spawnSync(check, ['--format=sarif', ...sources.filter(
+  (name) => name !== 'missing.asm')], { cwd: work, encoding: 'utf8' });
+const readableRun = JSON.parse(readable.stdout).runs[0].invocations[0];
+if (readable.status !== 1 || readableRun.executionSuccessful !== true ||
+    readableRun.toolExecutionNotifications.length !== 0) {
+  fault(`the run of readable sources with errors: ${JSON.stringify(readableRun)}`);
 }
 
 // The name that is not UTF-8: shown with U+FFFD, its bytes exact in fileBytes.

@@ -279,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(Allocations, CheckProgramTest,
                                            CheckSweep{"OnlyOne", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// kelm-lsp on a session that a client sends in parts, each once the answers to the one
+// kelm-lsp on a exchange that a client sends in parts, each once the answers to the one
 // before have come: the input holds each part whole, then nothing more until the server
 // has taken it, so that it publishes the changes taken after each part. Nothing of it
 // allocates memory.
@@ -321,7 +321,7 @@ lsp::Json lspNotification(const char* method, lsp::Json params) {
   return {{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}};
 }
 
-// A session that reaches every part of the server: a document opened, changed by one change
+// A exchange that reaches every part of the server: a document opened, changed by one change
 // (its warnings carried) and by a burst, every request, and a change published by the
 // shutdown.
 std::vector<std::string> lspSession() {
@@ -376,7 +376,7 @@ std::vector<std::string> lspSession() {
   };
 }
 
-// Runs kelm-lsp's whole program in a child process on the session, its allocations failing
+// Runs kelm-lsp's whole program in a child process on the exchange, its allocations failing
 // from the one after the first `allocations` (only that one when `onlyOne`).
 Ending runLspSession(const fs::path& directory, const std::vector<std::string>& parts,
                      long allocations, bool onlyOne) {
@@ -418,9 +418,9 @@ void PrintTo(const LspSweep& sweep, std::ostream* out) {
 class LspProgramTest : public ::testing::TestWithParam<LspSweep> {};
 
 // kelm-lsp with its allocations failing from the n-th on, or only the n-th, for every n up to
-// the number its session makes: it ends as without the failure, or with its message for a
+// the number its exchange makes: it ends as without the failure, or with its message for a
 // lack of memory on standard error and status 1, never with a crash or std::terminate()'s
-// own words. What it wrote is whole messages: from the n-th on, those of the session without
+// own words. What it wrote is whole messages: from the n-th on, those of the exchange without
 // the failure, up to where memory ran out; with only the n-th failing, a request may have
 // been answered with an error instead.
 TEST_P(LspProgramTest, OutOfMemoryGivesTheMessageOnStandardErrorAndStatus1) {
@@ -452,7 +452,7 @@ TEST_P(LspProgramTest, OutOfMemoryGivesTheMessageOnStandardErrorAndStatus1) {
       continue;
     }
     if (GetParam().onlyOne && ending.errors.empty()) {
-      // The session went on to its end.
+      // The exchange went on to its end.
       EXPECT_EQ(ending.status, 0) << allocation;
       const std::vector<std::string> messages = messagesOf(ending.console);
       for (const std::string& content : messages) {

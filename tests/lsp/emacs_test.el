@@ -4,7 +4,8 @@
 ;;   KELM_MANUAL=doc/manual.md KELM_SOURCE=labels.asm emacs --batch -l emacs_test.el
 ;; The manual's Emacs lines are read from its `elisp' block and evaluated as they stand; the
 ;; source (a label defined twice, a jump to it and one to a label defined nowhere) is opened
-;; from a copy. Ends Emacs with status 0 when every check holds, 1 with the failures.
+;; from a copy; a label's places are highlighted, and eglot's formatting command lays it out.
+;; Ends Emacs with status 0 when every check holds, 1 with the failures.
 
 (require 'cl-lib)
 (require 'subr-x)
@@ -47,7 +48,7 @@
             (eval-buffer nil nil nil nil t))
           (find-file source)
           (kelm-test-check (eq major-mode 'kelm-mode) (format "the mode is %s" major-mode))
-          ;; eglot-ensure connects after the command that opened the file, as in a session.
+          ;; eglot-ensure connects after the command that opened the file, as it does interactively.
           (run-hooks 'post-command-hook)
           (kelm-test-check (kelm-test-wait #'eglot-current-server 20) "eglot did not connect")
           (let ((server (eglot-current-server)))
@@ -58,7 +59,9 @@
                                        (eglot-initialization-options server)))
               (kelm-test-diagnostics)
               (kelm-test-hover-and-definition)
+              (kelm-test-highlight)
               (kelm-test-rename)
+              (kelm-test-format)
               (kelm-test-shutdown server)))
           (kelm-test-code-page-866 directory))
       (delete-directory directory t))))
@@ -123,6 +126,26 @@
   (kelm-test-check (equal (buffer-string)
                           "!codeseg\nagain: inc ia\nagain: dec ia\n jne again\n jmp nowhere\n ret\n")
                    (format "after the rename: %S" (buffer-string))))
+
+(defun kelm-test-highlight ()
+  "The places of `loop' as eglot asks for them: its two definitions and its jump."
+  (kelm-test-point-on-jump)
+  (kelm-test-check (eglot--server-capable :documentHighlightProvider) "no highlight announced")
+  (let* ((highlights (jsonrpc-request (eglot-current-server) :textDocument/documentHighlight
+                                      (eglot--TextDocumentPositionParams)))
+         (lines (mapcar (lambda (highlight)
+                          (plist-get (plist-get (plist-get highlight :range) :start) :line))
+                        highlights)))
+    (kelm-test-check (equal lines '(1 2 3)) (format "highlights on lines %S" lines))))
+
+(defun kelm-test-format ()
+  "eglot's own formatting command lays the source out; the line with an error stays."
+  (eglot--signal-textDocument/didChange)
+  (eglot-format-buffer)
+  (kelm-test-check (equal (buffer-string)
+                          (concat "!codeseg\nagain:  inc ia\nagain:  dec ia\n        jne again\n"
+                                  " jmp nowhere\n        ret\n"))
+                   (format "after the formatting: %S" (buffer-string))))
 
 (defun kelm-test-shutdown (server)
   (let ((process (jsonrpc--process server)))

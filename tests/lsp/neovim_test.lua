@@ -2,7 +2,8 @@
 -- `lua` block under its Neovim heading runs as it stands, with kelm-lsp on PATH and kelm's
 -- Vim files (the filetype) on the runtime path. The diagnostics are read back through
 -- Neovim's API, and the keys the manual maps are pressed: K shows the hover, gd goes to the
--- definition that the jumps use. Run headless:
+-- definition that the jumps use; a label's places are highlighted, and the client's own
+-- formatting command lays the source out. Run headless:
 --   PATH=build:$PATH KELM_MANUAL=doc/manual.md KELM_VIM_FILES=editor/vim KELM_SOURCE=labels.asm \
 --     nvim --headless -u NONE -i NONE -n -c "luafile neovim_test.lua"
 -- Ends Neovim with status 0 when every check holds, 1 with the failures on standard error.
@@ -91,6 +92,27 @@ local ok, problem = pcall(function()
   local moved = vim.wait(20000, function() return vim.api.nvim_win_get_cursor(0)[1] ~= 4 end, 50)
   check(moved and vim.api.nvim_win_get_cursor(0)[1] == 3,
         'gd went to line ' .. vim.api.nvim_win_get_cursor(0)[1])
+
+  -- The highlight of `loop` under the cursor: its two definitions and its jump.
+  vim.api.nvim_win_set_cursor(0, { 4, 6 })
+  vim.lsp.buf.document_highlight()
+  local references = vim.api.nvim_create_namespace('vim_lsp_references')
+  local highlighted = vim.wait(20000, function()
+    return #vim.api.nvim_buf_get_extmarks(buffer, references, 0, -1, {}) == 3
+  end, 50)
+  check(highlighted, 'highlights: ' .. #vim.api.nvim_buf_get_extmarks(buffer, references, 0, -1, {}))
+  vim.lsp.buf.clear_references()
+
+  -- The client's own formatting command: kelm-fmt's layout, the line with an error as written.
+  if vim.lsp.buf.format then
+    vim.lsp.buf.format({ timeout_ms = 20000 })
+  else
+    vim.lsp.buf.formatting_sync(nil, 20000)
+  end
+  local laidOut = table.concat(vim.api.nvim_buf_get_lines(buffer, 0, -1, false), '\n')
+  local expected = table.concat({ '!codeseg', 'loop:   inc ia', 'loop:   dec ia',
+                                  '        jne loop', ' jmp nowhere', '        ret' }, '\n')
+  check(laidOut == expected, 'formatted: ' .. laidOut)
 
   -- The server is told the encoding each buffer is saved in: a file read as code page 866
   -- starts its client with "cp866", the UTF-8 one with Neovim's default ('', UTF-8).

@@ -84,6 +84,10 @@ class LifeCycleTest(unittest.TestCase):
     def test_initialise_open_change_shutdown_exit(self):
         connection = Connection()
         self.assertEqual(connection.capabilities["textDocumentSync"]["change"], 2)
+        for provider in ("documentFormattingProvider", "documentRangeFormattingProvider",
+                         "foldingRangeProvider", "documentHighlightProvider"):
+            self.assertIs(connection.capabilities[provider], True, provider)
+        self.assertIs(connection.capabilities["semanticTokensProvider"]["full"], True)
         published = connection.open(PROGRAM)
         self.assertEqual(published["uri"], URI)
         self.assertEqual(published["version"], 1)
@@ -208,6 +212,84 @@ class RequestTest(unittest.TestCase):
                           for s in result],
                          [("data section", [("vals", "0000h"), ("buf", "0003h")]),
                           ("code section", [("start", "0000h"), ("next", "0002h")])])
+
+    def test_formatting_lays_out_every_line_but_those_with_errors(self):
+        result = self.connection.ask("textDocument/formatting",
+                                     options={"tabSize": 4, "insertSpaces": False})["result"]
+        self.assertEqual(result, [
+            {"range": span(1, 0, 13), "newText": "vals    1 2 0ffh"},
+            {"range": span(2, 0, 6), "newText": "buf     ?4"},
+            {"range": span(4, 0, 17), "newText": "start:  mov ax,ia"},
+            {"range": span(5, 0, 12), "newText": "next:   inc ia"},
+            {"range": span(6, 0, 23), "newText": "        jne next" + " " * 16 + "; loop"},
+        ])  # lines 7 (jmp nowhere) and 8 (frob) have errors and stay as written
+
+    def test_range_formatting_takes_the_lines_the_range_holds(self):
+        result = self.connection.ask("textDocument/rangeFormatting", range={"start": position(4, 3), "end": position(5, 0)},
+                                     options={"tabSize": 8, "insertSpaces": True})["result"]
+        self.assertEqual(result, [{"range": span(4, 0, 17), "newText": "start:  mov ax,ia"}])
+        result = self.connection.ask("textDocument/rangeFormatting", range={"start": position(7, 0), "end": position(9, 0)},
+                                     options={"tabSize": 8, "insertSpaces": True})["result"]
+        self.assertEqual(result, [])
+
+    def test_highlight_of_a_label_marks_its_definition_and_jumps(self):
+        for at in (position(5, 1), position(6, 14)):
+            result = self.connection.ask("textDocument/documentHighlight", position=at)
+            self.assertEqual(result["result"], [{"range": span(5, 0, 4), "kind": 3},
+                                                {"range": span(6, 12, 16), "kind": 2}])
+        nothing = self.connection.ask("textDocument/documentHighlight", position=position(0, 2))
+        self.assertIsNone(nothing["result"])
+
+    def test_folding_ranges_are_the_sections(self):
+        result = self.connection.ask("textDocument/foldingRange")["result"]
+        self.assertEqual(result, [{"startLine": 0, "endLine": 2, "kind": "region"},
+                                  {"startLine": 3, "endLine": 9, "kind": "region"}])
+
+    def test_folding_leaves_out_a_sections_last_empty_lines_and_folds_comments(self):
+        connection = Connection()
+        connection.open("; a\n; b\n!dataseg\nx 1\n\n!codeseg\nnop\n; c\n\n!endseg\nz\n")
+        self.assertEqual(connection.ask("textDocument/foldingRange")["result"], [
+            {"startLine": 0, "endLine": 1, "kind": "comment"},
+            {"startLine": 2, "endLine": 3, "kind": "region"},
+            {"startLine": 5, "endLine": 7, "kind": "region"},
+        ])
+        self.assertEqual(connection.finish(), 0)
+
+    def test_semantic_tokens_of_every_kind(self):
+        legend = self.connection.capabilities["semanticTokensProvider"]["legend"]
+        types, modifiers = legend["tokenTypes"], legend["tokenModifiers"]
+        data = self.connection.ask("textDocument/semanticTokens/full")["result"]["data"]
+        tokens = []  # (line, start, length, type, modifiers), decoded
+        line = start = 0
+        for i in range(0, len(data), 5):
+            line_delta, start_delta, length, kind, bits = data[i:i + 5]
+            start = start + start_delta if line_delta == 0 else start_delta
+            line += line_delta
+            tokens.append((line, start, length, types[kind],
+                           sorted(m for b, m in enumerate(modifiers) if bits & (1 << b))))
+        self.assertEqual(tokens, [
+            (0, 0, 8, "macro", []),
+            (1, 0, 4, "variable", ["declaration"]), (1, 5, 1, "number", []),
+            (1, 7, 1, "number", []), (1, 9, 4, "number", []),
+            (2, 0, 3, "variable", ["declaration"]), (2, 4, 2, "number", []),
+            (3, 0, 8, "macro", []),
+            (4, 0, 5, "function", ["declaration"]), (4, 7, 10, "keyword", []),
+            (5, 0, 4, "function", ["declaration"]), (5, 6, 6, "keyword", []),
+            (6, 8, 3, "keyword", []), (6, 12, 4, "function", []), (6, 17, 6, "comment", []),
+            (7, 8, 3, "keyword", []), (7, 12, 7, "function", ["invalid"]),
+            (8, 8, 4, "keyword", ["invalid"]),
+            (9, 8, 3, "keyword", []),
+        ])
+
+    def test_a_bad_number_is_an_invalid_number(self):
+        connection = Connection()
+        connection.open("!stackseg 12x\n!dataseg\nx 1 1012n ?2\n")
+        data = connection.ask("textDocument/semanticTokens/full")["result"]["data"]
+        invalid = 1 << connection.capabilities["semanticTokensProvider"]["legend"][
+            "tokenModifiers"].index("invalid")
+        self.assertEqual([data[i + 4] == invalid for i in range(0, len(data), 5)],
+                         [False, True, False, False, False, True, False])
+        self.assertEqual(connection.finish(), 0)
 
     def test_inlay_hints_are_a_listing(self):
         result = self.connection.ask("textDocument/inlayHint",

@@ -139,8 +139,8 @@ TEST_F(BurstTest, IsAssembledOnceAndPublishedForItsLastVersion) {
   }
   // kelm's errors first, then the check's whole set: that of the text typed, in order.
   EXPECT_EQ(shown(published[0]), (std::vector<std::pair<int, std::string>>{{4, R"("E0")"}}));
-  EXPECT_EQ(shown(published[1]),
-            (std::vector<std::pair<int, std::string>>{{1, R"("-Wreserve-blank")"}, {4, R"("E0")"}}));
+  EXPECT_EQ(shown(published[1]), (std::vector<std::pair<int, std::string>>{
+                                     {1, R"("-Wreserve-blank")"}, {4, R"("E0")"}}));
   EXPECT_EQ(shown(published[1]), diagnosticsOfWhole(std::string(kStart) + std::string(kTyped)));
   server_.publishChanges();
   EXPECT_TRUE(sent().empty()) << "published twice";

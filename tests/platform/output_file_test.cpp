@@ -46,7 +46,7 @@ TEST_F(OutputFileTest, CyrillicNamesAreReadAndWritten) {
   std::ofstream(source, std::ios::binary) << "nop\r\n";
   const std::optional<SourceFile> read = readSourceFile(nameOf(source));
   ASSERT_TRUE(read);
-  EXPECT_EQ(read->bytes, "nop\r\n");
+  EXPECT_EQ(read->bytes(), "nop\r\n");
   ASSERT_TRUE(write(directory_ / u8"программа.bin", "image"));
   EXPECT_EQ(contentsOf(directory_ / u8"программа.bin"), "image");
 }

@@ -14,7 +14,7 @@ import examples from "kelm-examples";
 import { decodeSourceFile } from "./cp866.js";
 import { keepLanguage, keepProgram, storedProgram } from "./kept.js";
 import { kelmLanguage } from "./kelm_language.js";
-import { documentUri, languageClient, messageTransport } from "./language_client.js";
+import { documentUri, languageClient, layoutChanges, messageTransport } from "./language_client.js";
 import { listingView } from "./listing_view.js";
 import { applyLanguage, openingLanguage } from "./page_language.js";
 import { resultsPane } from "./results.js";
@@ -180,6 +180,13 @@ fileInput.addEventListener("change", async () => {
 });
 
 element("assemble").addEventListener("click", runs.now);
+// Format: the layout of kelm-fmt, one change of the editor (undone at once with Ctrl+Z).
+element("format").addEventListener("click", async () => {
+  const changes = await layoutChanges(source.view);
+  if (changes.length > 0) {
+    source.view.dispatch({ changes, userEvent: "format" });
+  }
+});
 // Ctrl+Enter outside the editor; inside, the editor's own binding has handled it.
 document.addEventListener("keydown", (event) => {
   if (event.key === "Enter" && (event.ctrlKey || event.metaKey) && !event.defaultPrevented) {

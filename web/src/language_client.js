@@ -1,4 +1,5 @@
-// The editor's hover, completion, go to a label's definition (F12) and quick fixes, as
+// The editor's hover, completion, go to a label's definition (F12), quick fixes and the
+// layout of the Format button, as
 // kelm-lsp gives them: its language server runs beside kelm, in the worker or on the page
 // itself, and the editor speaks the Language Server Protocol with it through
 // @codemirror/lsp-client over the worker's messages. Nothing goes over the network. The
@@ -91,4 +92,28 @@ export async function quickFixes(view) {
     }));
     return [{ line: doc.lineAt(changes[0].from).number, title: action.title, changes }];
   });
+}
+
+// The source laid out as kelm-fmt lays it out, by the server's formatting (the same code):
+// the changes as the editor takes them, [] when nothing changes, the text changed before the
+// answer came, or the editor has no client.
+export async function layoutChanges(view) {
+  const plugin = LSPPlugin.get(view);
+  if (!plugin) {
+    return [];
+  }
+  const doc = view.state.doc;
+  plugin.client.sync();
+  const edits = await plugin.client.request("textDocument/formatting", {
+    textDocument: { uri: plugin.uri },
+    options: { tabSize: 8, insertSpaces: true },
+  });
+  if (view.state.doc !== doc || !Array.isArray(edits)) {
+    return [];
+  }
+  return edits.map(({ range, newText }) => ({
+    from: plugin.fromPosition(range.start, doc),
+    to: plugin.fromPosition(range.end, doc),
+    insert: newText,
+  }));
 }

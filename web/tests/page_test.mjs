@@ -1125,6 +1125,22 @@ if (fix) {
   );
 }
 await served.keyboard.press("Escape");
+// Format: kelm-fmt's layout through the server; the line with an error stays as written,
+// and a second press changes nothing.
+await typeProgram(served, "!CodeSeg\nStart :  MOV AX , IA ; go\n\tfrob\n  RET\n");
+runs = await runsOf(served);
+await served.click("#format");
+await assembled(served, runs);
+const laidOut = await editorLines(served, "editor");
+check(
+  "Format lays the source out as kelm-fmt does",
+  JSON.stringify(laidOut) ===
+    JSON.stringify(["!codeseg", "start:  mov ax,ia" + " ".repeat(15) + "; go", "\tfrob", "        ret", ""]),
+  JSON.stringify(laidOut),
+);
+await served.click("#format");
+check("Format on a laid-out source changes nothing", JSON.stringify(await editorLines(served, "editor")) === JSON.stringify(laidOut));
+await typeProgram(served, trapped);
 // The server's texts follow the interface's language, switched either way.
 await served.selectOption("#language", "ru");
 const russianHover = await hoverText(served, 6, "jne");

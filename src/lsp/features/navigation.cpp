@@ -43,4 +43,20 @@ Json referencesAt(const Analysis& analysis, const TextLines& lines, std::string_
   return locations;
 }
 
+Json highlightsAt(const Analysis& analysis, const TextLines& lines, Position position) {
+  const std::optional<LabelPlace> place = labelAt(analysis, lines.offsetOf(position));
+  if (!place) {
+    return nullptr;
+  }
+  // Document highlight kinds of the protocol.
+  constexpr int kRead = 2;
+  constexpr int kWrite = 3;
+  Json highlights = Json::array();
+  for (const LabelPlace& other : placesOf(analysis, *place->label)) {
+    highlights.push_back({{"range", toJson(rangeOf(analysis, lines, other.line, other.span))},
+                          {"kind", other.definition ? kWrite : kRead}});
+  }
+  return highlights;
+}
+
 }  // namespace kelm::lsp

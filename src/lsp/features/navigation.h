@@ -18,4 +18,8 @@ Json definitionAt(const Analysis& analysis, const TextLines& lines, std::string_
 Json referencesAt(const Analysis& analysis, const TextLines& lines, std::string_view uri,
                   Position position, bool withDefinitions);
 
+// Document highlight: every place naming the label at `position`, its definitions as
+// written (kind 3) and its jumps as read (kind 2); null when no label stands there.
+Json highlightsAt(const Analysis& analysis, const TextLines& lines, Position position);
+
 }  // namespace kelm::lsp

@@ -1,10 +1,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
+#include <string>
 
 #include "platform/platform.h"
 #include "platform/posix/interruption.h"
@@ -44,6 +47,22 @@ void setLastWords(std::string_view message, ConsoleStream stream) {
 
 std::vector<std::string> commandLineArguments(int argc, char** argv) {
   return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+std::optional<std::string> currentDirectory() {
+  std::string name(256, '\0');
+  while (::getcwd(name.data(), name.size()) == nullptr) {
+    if (errno != ERANGE) {
+      return std::nullopt;
+    }
+    name.resize(name.size() * 2);
+  }
+  name.resize(name.find('\0'));
+  // Linux names a directory outside the process's root "(unreachable)/...".
+  if (!name.starts_with('/')) {
+    return std::nullopt;
+  }
+  return name;
 }
 
 void prepareProcess() {

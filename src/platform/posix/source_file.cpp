@@ -31,14 +31,13 @@ std::optional<SourceFile> readSourceFile(const std::string& name) {
   }
   SourceFile source;
   // The size is a hint only: the file is read to its end whatever it says.
-  source.bytes.resize(static_cast<std::size_t>(status.st_size) + 1);
-  std::size_t filled = 0;
+  source.makeRoom(static_cast<std::size_t>(status.st_size) + 1);
   for (;;) {
-    if (filled == source.bytes.size()) {
-      source.bytes.resize(source.bytes.size() * 2);
+    if (source.size == source.room) {
+      source.makeRoom(source.room * 2);
     }
     const ssize_t got =
-        ::read(file.get(), source.bytes.data() + filled, source.bytes.size() - filled);
+        ::read(file.get(), source.block.get() + source.size, source.room - source.size);
     if (got < 0) {
       if (errno == EINTR) {
         continue;
@@ -48,9 +47,8 @@ std::optional<SourceFile> readSourceFile(const std::string& name) {
     if (got == 0) {
       break;
     }
-    filled += static_cast<std::size_t>(got);
+    source.size += static_cast<std::size_t>(got);
   }
-  source.bytes.resize(filled);
   // Kept open for the run, so that no output can be taken for another file of its number.
   source.identity = identityOf(status, std::make_shared<const HeldFile>(HeldFile{std::move(file)}));
   return source;

@@ -90,6 +90,21 @@ std::vector<std::string> commandLineArguments(int /*argc*/, char** /*argv*/) {
   return names;
 }
 
+std::optional<std::string> currentDirectory() {
+  const DWORD size = ::GetCurrentDirectoryW(0, nullptr);
+  if (size == 0) {
+    return std::nullopt;
+  }
+  std::wstring name(size, L'\0');
+  const DWORD length = ::GetCurrentDirectoryW(size, name.data());
+  // A length beyond the room is that of a directory changed in between.
+  if (length == 0 || length >= size) {
+    return std::nullopt;
+  }
+  name.resize(length);
+  return utf8FromWide(name);
+}
+
 void prepareProcess() {
   // A file on a drive without its medium is a file that cannot be opened, not a dialog box.
   ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);

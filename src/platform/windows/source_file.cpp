@@ -30,24 +30,22 @@ std::optional<SourceFile> readSourceFile(const std::string& name) {
   SourceFile source;
   source.identity = *identity;
   // The size is a hint only: the file is read to its end whatever it says.
-  source.bytes.resize(static_cast<std::size_t>(std::max<LONGLONG>(size.QuadPart, 0)) + 1);
-  std::size_t filled = 0;
+  source.makeRoom(static_cast<std::size_t>(std::max<LONGLONG>(size.QuadPart, 0)) + 1);
   for (;;) {
-    if (filled == source.bytes.size()) {
-      source.bytes.resize(source.bytes.size() * 2);
+    if (source.size == source.room) {
+      source.makeRoom(source.room * 2);
     }
     constexpr std::size_t kLargestRead = std::size_t{1} << 30;
-    const auto wanted = static_cast<DWORD>(std::min(source.bytes.size() - filled, kLargestRead));
+    const auto wanted = static_cast<DWORD>(std::min(source.room - source.size, kLargestRead));
     DWORD got = 0;
-    if (::ReadFile(file.get(), source.bytes.data() + filled, wanted, &got, nullptr) == 0) {
+    if (::ReadFile(file.get(), source.block.get() + source.size, wanted, &got, nullptr) == 0) {
       return std::nullopt;
     }
     if (got == 0) {
       break;
     }
-    filled += got;
+    source.size += got;
   }
-  source.bytes.resize(filled);
   return source;
 }
 

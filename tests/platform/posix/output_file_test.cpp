@@ -256,7 +256,7 @@ TEST_P(SharedDirectoryTest, SourceIsReadOnlyThroughTheLinksOfTheUserOrTheDirecto
   const std::optional<SourceFile> source = readSourceFile((shared_ / "prog.asm").string());
   ASSERT_EQ(source.has_value(), row.read);
   if (source) {
-    EXPECT_EQ(source->bytes, "previous");
+    EXPECT_EQ(source->bytes(), "previous");
     EXPECT_EQ(source->identity, identityOf(before));
   }
 }

@@ -1,0 +1,5 @@
+#include "fmt/fmt.h"
+
+int main(int argc, char** argv) {
+  return kelm::runFmtProgram(argc, argv);
+}

@@ -1,0 +1,4 @@
+!codeseg
+Метка:  nop                     ; Комментарий
+        jmp Метка
+!endseg

@@ -1,0 +1,4 @@
+!CodeSeg
+Метка :  NOP ; Комментарий
+	JMP Метка
+!ENDSEG
