@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "check/check.h"
 #include "check/check_report.h"
+#include "support/temp_directory.h"
 
 namespace kelm {
 namespace {
@@ -157,6 +160,33 @@ TEST_P(FormatTextTest, SarifUriKeepsTheNamesBytes) {
 
 INSTANTIATE_TEST_SUITE_P(Texts, FormatTextTest, ::testing::ValuesIn(textCases()),
                          [](const auto& info) { return info.param.name; });
+
+// The regions of a whole check's results: each that of its diagnostic, in characters, and
+// holding at least one.
+TEST(SarifRegionTest, EachRegionHoldsItsDiagnosticsCharacters) {
+  test::TempDirectory temp;
+  // "strat" at columns 5 to 9; a label of two Cyrillic letters before a bad command; a
+  // reservation whose blank makes its warning.
+  std::ofstream(temp.path() / "prog.asm", std::ios::binary)
+      << "!codeseg\njmp strat\n\xD1\x8F\xD1\x8F: frob\n!dataseg\nx ? 4\n";
+  const std::vector<std::string> arguments{(temp.path() / "prog.asm").string(), "--format=sarif"};
+  const std::vector<std::string_view> views(arguments.begin(), arguments.end());
+  std::ostringstream out;
+  std::ostringstream err;
+  check(
+      views, out, err, [] { return ListingDate{7, 3, 1994, 9, 5, 41}; }, Language::english);
+  ASSERT_TRUE(json::accept(out.str())) << out.str();
+  const json sarif = json::parse(out.str());
+  std::vector<json> regions;
+  for (const json& result : sarif["runs"][0]["results"]) {
+    regions.push_back(result["locations"][0]["physicalLocation"]["region"]);
+  }
+  EXPECT_EQ(regions, (std::vector<json>{
+                         json::parse(R"({"startLine":2,"startColumn":5,"endColumn":10})"),
+                         json::parse(R"({"startLine":3,"startColumn":5,"endColumn":9})"),
+                         json::parse(R"({"startLine":5,"startColumn":3,"endColumn":6})"),
+                     }));
+}
 
 }  // namespace
 }  // namespace kelm
