@@ -54,12 +54,10 @@ call s:Expect('kelmNumber', 'mask', '1010n')
 " Names are no numbers, every jump form is coloured with its target, and what kelm refuses
 " is shown as an error, as the TextMate grammar marks it: a line outside the sections, a
 " statement with operands its instruction does not take, a number with a wrong digit.
+" The files the test reads are all in the repository: it writes none, so that no state of
+" the machine's disk or memory beyond Vim's own can fail it.
 " [group, or the highlight it is shown as; line; text]
-let s:names = tempname() . '.asm'
-call writefile(['org 5', '!stackseg 20h', '!dataseg', 'hello 1', 'offset 2', 'buf ?4',
-      \ 'bad 1012n', '!codeseg', 'back: jne next', 'jmp back', 'jmpa far', 'je back',
-      \ 'jc back', 'jnc back', 'ja back', 'jb back', 'next: mov al,5', 'add ax,bx',
-      \ 'mov  bx , ax ; fine', 'nop', '!endseg', 'mov ax,bx'], s:names)
+let s:names = g:kelm_editor . '/tests/names.asm'
 execute 'edit ' . fnameescape(s:names)
 call assert_equal('kelm', &filetype, 'a source of names')
 for [s:group, s:line, s:text] in [
@@ -96,9 +94,7 @@ for [s:output, s:first] in [['errors.lst', '^Кросс-ассемблер ве�
   call s:Expect('kelmlstError', 'Ошибка : Метка отсутсвует', 'Ошибка')
 endfor
 " Files of other programs keep their own reading.
-let s:other = tempname()
-call writefile(['listing of another tool: ü'], s:other . '.lst')
-call writefile(['section .text', 'mov eax, 1'], s:other . '.asm')
+let s:other = g:kelm_editor . '/tests/other_tool'
 execute 'edit ' . fnameescape(s:other . '.lst')
 call assert_notequal('kelmlst', &filetype, 'a .lst of another tool')
 call assert_notequal('cp866', &fileencoding, 'a .lst of another tool')

@@ -86,6 +86,58 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{"CarriageReturnAloneHasNone", "\r", 0, 0, std::nullopt}),
     [](const ::testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.name); });
 
+// Well-formed UTF-8 at the ends of each length, and the forms that are not: overlong forms,
+// surrogates, codes past U+10FFFF, cut and lone bytes. Each byte of a form that is not is
+// replaced alone.
+struct Utf8Case {
+  const char* name;
+  std::string bytes;
+  bool wellFormed;
+};
+
+void PrintTo(const Utf8Case& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class Utf8FormTest : public ::testing::TestWithParam<Utf8Case> {};
+
+TEST_P(Utf8FormTest, WellFormedOrEachByteReplaced) {
+  const Utf8Case& row = GetParam();
+  const std::string text = "a" + row.bytes + "z";
+  EXPECT_EQ(isUtf8(text), row.wellFormed);
+  std::string replaced = "a";
+  for (std::size_t i = 0; i < row.bytes.size(); ++i) {
+    replaced += "\xEF\xBF\xBD";
+  }
+  EXPECT_EQ(withReplacedBytes(text), row.wellFormed ? text : replaced + "z");
+  EXPECT_EQ(isUtf8(row.bytes), row.wellFormed);  // at the very end of the text too
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, Utf8FormTest,
+    ::testing::Values(Utf8Case{"LastOfOneByte", "\x7F", true},
+                      Utf8Case{"FirstOfTwoBytes", "\xC2\x80", true},
+                      Utf8Case{"LastOfTwoBytes", "\xDF\xBF", true},
+                      Utf8Case{"OverlongTwoBytesC0", "\xC0\x80", false},
+                      Utf8Case{"OverlongTwoBytesC1", "\xC1\xBF", false},
+                      Utf8Case{"FirstOfThreeBytes", "\xE0\xA0\x80", true},
+                      Utf8Case{"OverlongThreeBytes", "\xE0\x9F\xBF", false},
+                      Utf8Case{"LastBeforeTheSurrogates", "\xED\x9F\xBF", true},
+                      Utf8Case{"FirstSurrogate", "\xED\xA0\x80", false},
+                      Utf8Case{"LastSurrogate", "\xED\xBF\xBF", false},
+                      Utf8Case{"FirstAfterTheSurrogates", "\xEE\x80\x80", true},
+                      Utf8Case{"LastOfThreeBytes", "\xEF\xBF\xBF", true},
+                      Utf8Case{"FirstOfFourBytes", "\xF0\x90\x80\x80", true},
+                      Utf8Case{"OverlongFourBytes", "\xF0\x8F\xBF\xBF", false},
+                      Utf8Case{"LastCode", "\xF4\x8F\xBF\xBF", true},
+                      Utf8Case{"PastTheLastCode", "\xF4\x90\x80\x80", false},
+                      Utf8Case{"LeadByteF5", "\xF5\x80\x80\x80", false},
+                      Utf8Case{"LoneContinuation", "\x80", false},
+                      Utf8Case{"ByteFF", "\xFF", false}, Utf8Case{"CutTwoBytes", "\xD0", false},
+                      Utf8Case{"CutThreeBytes", "\xE2\x82", false},
+                      Utf8Case{"CutFourBytes", "\xF0\x9F\x98", false}),
+    [](const ::testing::TestParamInfo<Utf8Case>& info) { return std::string(info.param.name); });
+
 TEST(SourceLinesTest, PartsAsThePassesWalkThem) {
   using Part = SourceLine::Part;
   const SourceLines lines =

@@ -248,6 +248,26 @@ TEST_F(CheckTest, SymbolsWithTheirDefinitionsAndUses) {
                             name + ": 1 error, 1 warning\n");
 }
 
+// The labels in the order of their first mention: on a line with a label and a jump, the
+// label comes first.
+TEST_F(CheckTest, SymbolsInTheOrderOfTheirFirstMention) {
+  writeSource("prog.asm", "!codeseg\nz: jmp y\njmp x\ny: ret\nx: ret\n");
+  const std::string name = pathOf("prog.asm");
+  EXPECT_EQ(checkOn({"prog.asm"}, {"--symbols"}), kCheckClean);
+  EXPECT_EQ(out_.str(), name +
+                            ": labels\n"
+                            "  z: code, address 0\n"
+                            "    defined at line 2\n"
+                            "    no jump to it\n"
+                            "  y: code, address 4\n"
+                            "    defined at line 4\n"
+                            "    jumps from the lines: 2\n"
+                            "  x: code, address 5\n"
+                            "    defined at line 5\n"
+                            "    jumps from the lines: 3\n" +
+                            name + ": no errors\n");
+}
+
 TEST_F(CheckTest, JsonOfEachFile) {
   writeSource("lab 1.asm", "!codeseg\njmp strat\nstart: ret\n");
   EXPECT_EQ(checkOn({"lab 1.asm", "missing.asm"}, {"--format=json"}), kCheckFailed);

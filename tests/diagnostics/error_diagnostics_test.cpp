@@ -82,8 +82,58 @@ INSTANTIATE_TEST_SUITE_P(
         HintCase{"other_top_level_line", "frob\n!codeseg\n", 1, ""},
         HintCase{"label_misspelt", "!codeseg\nstart: nop\njmp strat\n", 3, "did you mean 'start'?",
                  2},
-        HintCase{"label_far_from_any", "!codeseg\nstart: nop\njmp elsewhere\n", 3, ""}),
+        HintCase{"label_far_from_any", "!codeseg\nstart: nop\njmp elsewhere\n", 3, ""},
+        // The limits: a short statement two edits from its neighbour, a label of six
+        // characters two edits away, one of five only one, one of two one.
+        HintCase{"short_statement_two_edits_away", "!codeseg\nrtx\n", 2, "the table has: 'ret'", 2},
+        HintCase{"jump_before_the_code_section", "jmp start\n!codeseg\nstart: nop\n", 1,
+                 "statements belong in a code section: is '!codeseg' missing before this line?", 1},
+        HintCase{"label_of_six_two_edits_away", "!codeseg\nabcdxy: nop\njmp abcdef\n", 3,
+                 "did you mean 'abcdxy'?", 2},
+        HintCase{"label_of_five_two_edits_away", "!codeseg\nabcxy: nop\njmp abcde\n", 3, ""},
+        HintCase{"label_of_two_one_edit_away", "!codeseg\nab: nop\njmp ac\n", 3,
+                 "did you mean 'ab'?", 2},
+        HintCase{"data_label_misspelt", "!dataseg\nvalue 1\n!codeseg\njmp valeu\n", 4,
+                 "did you mean 'value'?", 2}),
     [](const ::testing::TestParamInfo<HintCase>& info) { return info.param.name; });
+
+// At most three similar labels are named, each at its definition's name.
+TEST(HintsTest, SimilarLabelsAtMostThree) {
+  const auto errors = errorsIn("!codeseg\nab: nop\n  ac: nop\nad: nop\nae: nop\njmp af\n");
+  ASSERT_EQ(errors.size(), 1u);
+  ASSERT_EQ(errors[0].notes.size(), 3u);
+  EXPECT_EQ(errors[0].notes[1].line, 3u);
+  EXPECT_EQ(errors[0].notes[1].columns, (ColumnRange{2, 4}));
+}
+
+// Hints are looked for on the first 200 errors of a kind, and on no more.
+TEST(HintsTest, TwoHundredErrorsOfAKindHaveHints) {
+  std::string commands = "!codeseg\n";
+  std::string jumps = "!codeseg\nstart: nop\n";
+  for (int i = 0; i < 201; ++i) {
+    commands += "rte\n";
+    jumps += "jmp strat\n";
+  }
+  for (const std::string& source : {commands, jumps}) {
+    const auto errors = errorsIn(source);
+    ASSERT_EQ(errors.size(), 201u);
+    EXPECT_EQ(errors[199].notes.size(), 1u);
+    EXPECT_TRUE(errors[200].notes.empty());
+  }
+  // The two kinds are counted apart.
+  const auto both = errorsIn(commands + "jmp strat\nstart: nop\n");
+  EXPECT_EQ(both.back().notes.size(), 1u);
+}
+
+// The note of a byte-order mark points at its three bytes.
+TEST(HintsTest, ByteOrderMarkNoteHoldsItsBytes) {
+  for (const std::string source : {"\xEF\xBB\xBF!codeseg\n", "!codeseg\n\xEF\xBB\xBFnop\n"}) {
+    const auto errors = errorsIn(source);
+    ASSERT_EQ(errors.size(), 1u);
+    ASSERT_EQ(errors[0].notes.size(), 1u);
+    EXPECT_EQ(errors[0].notes[0].columns, (ColumnRange{0, 3}));
+  }
+}
 
 // A first program's mistakes: each error with the note that says what is wrong and what to
 // write instead, in both languages, at its place.

@@ -171,6 +171,39 @@ INSTANTIATE_TEST_SUITE_P(
                     {}}),
     [](const ::testing::TestParamInfo<WarningCase>& info) { return info.param.name; });
 
+// Each limit from both sides: the last value that passes and the first that is warned.
+INSTANTIATE_TEST_SUITE_P(
+    Limits, WarningsTest,
+    ::testing::Values(
+        WarningCase{"values_at_the_ends_of_a_byte", "!dataseg\nx 255 -128 0ffh 0 -0\n", {}},
+        WarningCase{"value_256", "!dataseg\nx 256\n", {{"data-range", 2, 2, 5}}},
+        WarningCase{"value_minus_129", "!dataseg\nx -129\n", {{"data-range", 2, 2, 6}}},
+        WarningCase{"value_100h", "!dataseg\nx 100h\n", {{"data-range", 2, 2, 6}}},
+        WarningCase{"counts_at_the_ends_of_16_bits", "!dataseg\nx ?65535 ?0 ?0ffffh\n", {}},
+        WarningCase{"count_65536", "!dataseg\nx ?65536\n", {{"data-range", 2, 2, 8}}},
+        WarningCase{"count_minus_1", "!dataseg\nx ?-1\n", {{"data-range", 2, 2, 5}}},
+        WarningCase{"stack_sizes_at_the_ends_of_16_bits", "!stackseg 0\n", {}},
+        WarningCase{"stack_size_65536", "!stackseg 65536\n", {{"stack-size", 1, 10, 15}}},
+        WarningCase{
+            "reservation_with_a_blank_before_0", "!dataseg\nx ? 0\n", {{"reserve-blank", 2, 2, 5}}},
+        WarningCase{"reservation_with_a_blank_before_a_count", "!dataseg\nx ? ?4\n", {}},
+        WarningCase{"reservation_with_a_blank_before_a_name", "!dataseg\nx ? x\n", {}},
+        WarningCase{"reservation_with_a_blank_at_the_end", "!dataseg\nx 1 ?\n", {}},
+        WarningCase{"suffix_letter_last", "!dataseg\nx 1h 0ah 10 101n 17o\n", {}},
+        WarningCase{
+            "suffix_letter_before_a_digit", "!dataseg\nx 1n0\n", {{"number-suffix", 2, 2, 5}}},
+        WarningCase{"register_name_and_more", "!dataseg\nx ahh\n", {{"number-suffix", 2, 2, 5}}},
+        WarningCase{"label_longer_than_a_register", "!codeseg\naxe: ret\nmovs: ret\n", {}},
+        WarningCase{"directive_in_data_without_a_label", "!dataseg\n!stackseg\n", {}},
+        WarningCase{"ctrl_z_after_endseg", "!codeseg\nnop\n!endseg\n\x1A\nfrob\n", {}},
+        WarningCase{
+            "ctrl_z_inside_a_line", "!codeseg\nnop\nret\x1A\nfrob\n", {{"ctrl-z", 3, 3, 4}}},
+        WarningCase{"only_the_first_line_after_endseg",
+                    "!codeseg\n!endseg\nnop\nret\n",
+                    {{"after-endseg", 3, 0, 3}}},
+        WarningCase{"jump_back_to_itself", "!codeseg\ntop: jmp top\n", {}}),
+    [](const ::testing::TestParamInfo<WarningCase>& info) { return info.param.name; });
+
 TEST(WarningsTest, NotesPointAtTheEarlierPlace) {
   const auto warnings = warningsIn("!codeseg\n  loop: nop\nloop: jmp loop\n");
   ASSERT_EQ(warnings.size(), 1u);
@@ -193,6 +226,10 @@ TEST(WarningsTest, TextsTellWhatKelmDid) {
        "code address 65482"},
       {"!dataseg\nx 300\n", "300 does not fit in a byte: the byte stored is 2ch"},
       {"!dataseg\nx -129\n", "-129 does not fit in a byte: the byte stored is 7fh"},
+      // A hexadecimal byte that begins with a letter is written with a 0 before it.
+      {"!dataseg\nx 416\n", "416 does not fit in a byte: the byte stored is 0a0h"},
+      {"!dataseg\nx 511\n", "511 does not fit in a byte: the byte stored is 0ffh"},
+      {"!dataseg\nx 400\n", "400 does not fit in a byte: the byte stored is 90h"},
       {"!stackseg 70000\n",
        "the stack size 70000 does not fit in 16 bits: the stack is 4464 bytes"},
       {"!stackseg 10\n!stackseg 30h\n",

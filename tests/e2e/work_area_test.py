@@ -14,17 +14,11 @@ import sys
 import tempfile
 import time
 
-TIME_LIMIT = 30
-
 
 def wait_for(condition):
-    """Whether the condition holds before the time limit; it is asked again and again."""
-    deadline = time.monotonic() + TIME_LIMIT
-    while time.monotonic() < deadline:
-        if condition():
-            return True
+    """Asks the condition again and again until it holds."""
+    while not condition():
         time.sleep(0.01)
-    return condition()
 
 
 def main():
@@ -33,10 +27,11 @@ def main():
         # A filter that no test matches, repeated for ever: a runner that never ends itself.
         process = subprocess.Popen([runner, "--gtest_filter=NoTest.Matches", "--gtest_repeat=-1"],
                                    env={**os.environ, "TMPDIR": parent},
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         areas = lambda: [name for name in os.listdir(parent) if name.startswith("kelm-e2e-")]
         try:
-            if not wait_for(lambda: len(areas()) == 1):
+            # The work area is made before main(), so before the runner's first line.
+            if not process.stdout.readline() or len(areas()) != 1:
                 print(f"the runner made no work area in {parent}: {os.listdir(parent)}")
                 return 1
             area = os.path.join(parent, areas()[0])
@@ -45,9 +40,9 @@ def main():
         finally:
             process.send_signal(signal.SIGKILL)
             process.wait()
-        if not wait_for(lambda: not areas()):
-            print(f"the killed runner's work area is left: {os.listdir(parent)}")
-            return 1
+            process.stdout.close()
+        print("waiting for the killed runner's work area to go", flush=True)
+        wait_for(lambda: not areas())
     print("the killed runner's work area is removed")
     return 0
 

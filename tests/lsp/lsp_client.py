@@ -17,6 +17,9 @@ LANGUAGE_VARIABLES = ("LC_ALL", "LC_MESSAGES", "LANG")
 
 
 class Client:
+    # The servers started and not yet ended, so that a failed test can end them all at once.
+    running = set()
+
     def __init__(self, command, language=None, address_space=None):
         """`language`: the locale name the environment gives the server, or None;
         `address_space`: the bytes of address space the server may take (POSIX), or None."""
@@ -31,6 +34,7 @@ class Client:
                 resource.setrlimit(resource.RLIMIT_AS, (address_space, address_space))
         self.process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                         stderr=subprocess.PIPE, env=env, preexec_fn=limit)
+        Client.running.add(self)
         self.messages = queue.Queue()
         self.next_id = 0
         threading.Thread(target=self._read, daemon=True).start()
@@ -39,6 +43,15 @@ class Client:
         self._stderr_reader.start()
 
     def _read(self):
+        # A message that cannot be read ends the reading as the end of the output does, so
+        # that whoever waits for a message learns it at once, not after the time limit.
+        try:
+            self._read_messages()
+        except Exception:
+            self.messages.put(None)
+            raise
+
+    def _read_messages(self):
         out = self.process.stdout
         while True:
             header = b""
@@ -109,4 +122,16 @@ class Client:
         """Waits for the server to end; its standard error is then read whole."""
         status = self.process.wait(timeout=TIMEOUT)
         self._stderr_reader.join(timeout=TIMEOUT)
+        Client.running.discard(self)
         return status
+
+    def kill(self):
+        """Ends the server at once: a read of its output then meets the end of it, and a
+        write to its input fails, instead of either waiting."""
+        self.process.kill()
+        Client.running.discard(self)
+
+    @classmethod
+    def kill_all(cls):
+        for client in list(cls.running):
+            client.kill()

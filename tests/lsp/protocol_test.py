@@ -793,5 +793,26 @@ class LimitTest(unittest.TestCase):
         self.assertEqual(client.stderr, b"kelm-lsp: not enough memory\n")
 
 
+class FailFastResult(unittest.TextTestResult):
+    """Ends every server at the first failure, so that no later wait of this test or of the
+    class's shared connection waits for a server left in a state the test did not foresee;
+    with failfast the run then stops."""
+
+    def addFailure(self, test, err):
+        super().addFailure(test, err)
+        Client.kill_all()
+
+    def addError(self, test, err):
+        super().addError(test, err)
+        Client.kill_all()
+
+    def addSubTest(self, test, subtest, err):
+        super().addSubTest(test, subtest, err)
+        if err is not None:
+            Client.kill_all()
+
+
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    unittest.main(argv=sys.argv[:1], verbosity=2, failfast=True,
+                  testRunner=unittest.TextTestRunner(resultclass=FailFastResult, verbosity=2,
+                                                     failfast=True))

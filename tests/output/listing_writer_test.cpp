@@ -237,9 +237,10 @@ TEST(ListingWriterTest, LineNumbersCountThroughEveryPowerOfTen) {
 }
 
 TEST(ListingWriterTest, DisplacementShowsAtMostTwoOfFourDigits) {
-  Assembly assembly("a\nb\nc\nd\ne\nf\ng\n");
+  Assembly assembly("a\nb\nc\nd\ne\nf\ng\nh\ni\n");
   AsmState& state = assembly.state;
-  const std::uint16_t displacements[] = {0, 0x7f, 0x123, 0xfff9, 0x1234, 0xf005};
+  // The last of three digits and the first of four.
+  const std::uint16_t displacements[] = {0, 0x7f, 0x123, 0xfff9, 0x1234, 0xf005, 0xfff, 0x1000};
   std::uint32_t line = 1;
   for (const std::uint16_t displacement : displacements) {
     state.codeItems.append(
@@ -253,8 +254,10 @@ TEST(ListingWriterTest, DisplacementShowsAtMostTwoOfFourDigits) {
                                   "   4   1f\tc0 f9\t\t\t\td",
                                   "   5   1f\tc0 34\t\t\t\te",
                                   "   6   1f\tc0 05\t\t\t\tf",
-                                  "   7 beef\ta2  1\t\t\t\tg",
-                                  "   8\t\t\t\t\t\t",
+                                  "   7   1f\tc0 fff\t\t\t\tg",
+                                  "   8   1f\tc0 00\t\t\t\th",
+                                  "   9 beef\ta2  1\t\t\t\ti",
+                                  "  10\t\t\t\t\t\t",
                               }));
 }
 

@@ -17,11 +17,15 @@ FileDescriptor::~FileDescriptor() {
 }
 
 bool FileDescriptor::close() {
+  return closeWith(::close);
+}
+
+bool FileDescriptor::closeWith(int (*closeCall)(int)) {
   if (fd_ < 0) {
     return true;
   }
   // The file is closed even when close() fails; trying again could close another file.
-  const bool closed = ::close(std::exchange(fd_, -1)) == 0;
+  const bool closed = closeCall(std::exchange(fd_, -1)) == 0;
   return closed;
 }
 

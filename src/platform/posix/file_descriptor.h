@@ -19,6 +19,8 @@ class FileDescriptor {
 
   // Closes the file now; false when closing reported a failure, as a late write error.
   [[nodiscard]] bool close();
+  // close() through the call `closeCall`, which has ::close()'s form.
+  [[nodiscard]] bool closeWith(int (*closeCall)(int));
 
  private:
   int fd_;

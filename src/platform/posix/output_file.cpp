@@ -61,10 +61,10 @@ mode_t creationMask() {
 
 // The names of the extended attributes of the open file, each ended by a NUL byte. A
 // file system without them has none.
-std::optional<std::string> attributeNames(int file) {
+std::optional<std::string> attributeNames(int file, const OutputFileCalls& calls) {
   std::string names;
   if (readGrowing(names, [&](char* buffer, std::size_t size) {
-        return ::flistxattr(file, buffer, size);
+        return calls.flistxattr(file, buffer, size);
       })) {
     return names;
   }
@@ -84,8 +84,8 @@ void forEachName(std::string_view names, Each&& each) {
 // them: those `to` has of its own (such as a directory's default list) go. False when one
 // of them cannot be read, set or removed.
 bool copyExtendedAttributes(int from, int to, const OutputFileCalls& calls) {
-  const std::optional<std::string> kept = attributeNames(from);
-  const std::optional<std::string> own = attributeNames(to);
+  const std::optional<std::string> kept = attributeNames(from, calls);
+  const std::optional<std::string> own = attributeNames(to, calls);
   if (!kept || !own) {
     return false;
   }
@@ -222,14 +222,13 @@ class PosixOutputFile final : public OutputFile {
   }
 
   [[nodiscard]] bool finish() override {
-    if (failed_ || !file_.close()) {
+    if (failed_ || !file_.closeWith(calls_.close)) {
       abandon();
       return false;
     }
     if (!temporaryName_.empty()) {
       const InterruptsHeld held;
-      if (::renameat(directory_.file.get(), temporaryName_.c_str(), directory_.file.get(),
-                     name_.c_str()) != 0) {
+      if (calls_.rename(directory_.file.get(), temporaryName_.c_str(), name_.c_str()) != 0) {
         abandon();
         return false;
       }
@@ -262,9 +261,10 @@ class PosixOutputFile final : public OutputFile {
                                                                      : Attempt::failed;
     }
     const bool owned =
-        ::geteuid() == 0 && ::fchown(file_.get(), replaced->st_uid, replaced->st_gid) == 0;
-    const bool sameGroup = owned || status.st_gid == replaced->st_gid ||
-                           ::fchown(file_.get(), static_cast<uid_t>(-1), replaced->st_gid) == 0;
+        ::geteuid() == 0 && calls_.fchown(file_.get(), replaced->st_uid, replaced->st_gid) == 0;
+    const bool sameGroup =
+        owned || status.st_gid == replaced->st_gid ||
+        calls_.fchown(file_.get(), static_cast<uid_t>(-1), replaced->st_gid) == 0;
     // Set-user and set-group bits only go with the owner and group they were set for.
     const mode_t mode = replaced->st_mode & (owned ? 07777 : 0777);
     if (calls_.fchmod(file_.get(), mode) != 0) {
@@ -327,6 +327,14 @@ class PosixOutputFile final : public OutputFile {
 
 }  // namespace
 
+int openExistingAt(int directory, const char* name) {
+  return ::openat(directory, name, O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+}
+
+int renameInDirectory(int directory, const char* from, const char* to) {
+  return ::renameat(directory, from, directory, to);
+}
+
 int createNewFileAt(int directory, const char* name) {
   return ::openat(directory, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
 }
@@ -361,8 +369,8 @@ std::unique_ptr<OutputFile> createOutputFile(const std::string& name,
     // Opening for writing neither creates nor changes the file: it shows whether the user
     // may write it. It does not wait for a reader should the name be a pipe: a pipe nobody
     // reads cannot be opened.
-    existing = FileDescriptor(::openat(destination->directory.file.get(), destination->name.c_str(),
-                                       O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
+    existing = FileDescriptor(
+        calls.openExisting(destination->directory.file.get(), destination->name.c_str()));
     struct stat status {};
     if (!existing.isOpen()) {
       if (errno == ENOENT || errno == ELOOP) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -58,8 +59,66 @@ INSTANTIATE_TEST_SUITE_P(
                    Json::array({change(0, 99, 0, 99, "!")}), "ab!\ncd\n"},
         ChangeCase{"past_the_last_line_is_the_end", "ab", Json::array({change(7, 0, 9, 0, "\n")}),
                    "ab\n"},
+        // Each change counts its positions in the text that the one before it left.
+        ChangeCase{"second_change_in_lines_the_first_added", "a\nb\nc\n",
+                   Json::array({change(0, 0, 0, 0, "x\ny\n"), change(3, 0, 3, 1, "B")}),
+                   "x\ny\na\nB\nc\n"},
+        ChangeCase{"second_change_after_lines_the_first_removed", "a\nb\nc\nd\n",
+                   Json::array({change(0, 0, 2, 0, ""), change(1, 0, 1, 1, "D")}), "c\nD\n"},
+        ChangeCase{"at_a_crlf_line_end", "ab\r\ncd", Json::array({change(0, 2, 0, 2, "X")}),
+                   "abX\r\ncd"},
+        ChangeCase{"past_a_crlf_line_end_is_before_its_cr", "ab\r\ncd",
+                   Json::array({change(0, 5, 0, 9, "X")}), "abX\r\ncd"},
+        ChangeCase{"joining_crlf_lines", "ab\r\ncd", Json::array({change(0, 2, 1, 0, "")}), "abcd"},
+        ChangeCase{"from_a_lone_cr_line_end", "ab\rcd", Json::array({change(0, 4, 1, 1, "X")}),
+                   "abXd"},
         ChangeCase{"end_before_start_inserts", "abc", Json::array({change(0, 2, 0, 1, "-")}),
                    "ab-c"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// How one change moves the lines behind it, which the warnings carried over follow.
+struct ShiftCase {
+  const char* name;
+  std::string before;
+  Json changes;
+  std::optional<LineShift> shift;
+};
+
+void PrintTo(const ShiftCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class LineShiftTest : public testing::TestWithParam<ShiftCase> {};
+
+TEST_P(LineShiftTest, GivesTheLinesReplacedAndTheMove) {
+  Document document(GetParam().before, 1);
+  const std::optional<LineShift> shift = document.apply(GetParam().changes, 2);
+  ASSERT_EQ(shift.has_value(), GetParam().shift.has_value());
+  if (shift) {
+    EXPECT_EQ(shift->first, GetParam().shift->first);
+    EXPECT_EQ(shift->last, GetParam().shift->last);
+    EXPECT_EQ(shift->delta, GetParam().shift->delta);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shifts, LineShiftTest,
+    testing::Values(
+        ShiftCase{"lines_inserted", "a\nb\nc\n", Json::array({change(1, 0, 1, 0, "x\ny\n")}),
+                  LineShift{1, 1, 2}},
+        ShiftCase{"lines_removed", "a\nb\nc\n", Json::array({change(0, 0, 2, 0, "")}),
+                  LineShift{0, 2, -2}},
+        ShiftCase{"within_a_line", "a\nbb\nc\n", Json::array({change(1, 0, 1, 1, "x")}),
+                  LineShift{1, 1, 0}},
+        ShiftCase{"crlf_inserted_is_one_line_end", "a\nb\n",
+                  Json::array({change(0, 1, 0, 1, "\r\n")}), LineShift{0, 0, 1}},
+        ShiftCase{"lone_cr_inserted_at_the_end", "a", Json::array({change(0, 1, 0, 1, "\r")}),
+                  LineShift{0, 0, 1}},
+        ShiftCase{"past_the_last_line", "a\nb", Json::array({change(5, 0, 6, 0, "\n")}),
+                  LineShift{1, 1, 1}},
+        ShiftCase{"whole_text", "a\nb\n", Json::array({{{"text", "c\n"}}}), std::nullopt},
+        ShiftCase{"two_changes", "a\nb\n",
+                  Json::array({change(0, 0, 0, 0, "x"), change(1, 0, 1, 0, "y")}), std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DocumentChangeTest, AChangeOfTheWrongFormThrows) {
