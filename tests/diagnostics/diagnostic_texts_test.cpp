@@ -14,21 +14,10 @@ namespace {
 
 using diagnostic_texts::Text;
 
-using test::hasCyrillic;
-using test::placeholders;
-
 // Every text has an English and a Russian form that fill in the same values in the same
 // order; the Russian form is Russian, the English one is not.
 TEST(DiagnosticTextsTest, EveryTextHasBothForms) {
-  for (const diagnostic_texts::Entry& entry : diagnostic_texts::table) {
-    SCOPED_TRACE(entry.english);
-    EXPECT_FALSE(entry.english.empty());
-    EXPECT_FALSE(entry.russian.empty());
-    EXPECT_EQ(placeholders(entry.english), placeholders(entry.russian));
-    EXPECT_FALSE(hasCyrillic(entry.english));
-    EXPECT_EQ(entry.english.ends_with('\n'), entry.russian.ends_with('\n'));
-    EXPECT_TRUE(hasCyrillic(entry.russian));
-  }
+  test::expectEveryTextInBothForms(diagnostic_texts::table, std::initializer_list<Text>{});
 }
 
 TEST(DiagnosticTextsTest, TextsAreTakenInTheLanguageAsked) {

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "fmt/fmt_texts.h"
 #include "support/temp_directory.h"
+#include "support/text_forms.h"
 
 namespace kelm {
 namespace {
@@ -145,6 +147,10 @@ TEST(Fmt, InPlaceThatCannotReplaceLeavesTheSource) {
   EXPECT_EQ(outcome.errors,
             "kelm-fmt: " + source.string() + ": cannot be replaced, it stays as it was\n");
   EXPECT_EQ(contentsOf(source), kMessy);
+}
+
+TEST(FmtTextsTest, EveryTextHasBothForms) {
+  test::expectEveryTextInBothForms(fmt_texts::table, {fmt_texts::Text::version});
 }
 
 }  // namespace
