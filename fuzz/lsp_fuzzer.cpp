@@ -47,69 +47,14 @@
 #include "lsp/protocol/framing.h"
 #include "lsp/protocol/json_rpc.h"
 #include "lsp/server.h"
-
-namespace {
-
-// How many allocations may still succeed; negative: all of them. Set only in the child
-// process of mode 3.
-std::atomic<long> allocationsLeft{-1};
-// Whether the allocations after the one that fails succeed again.
-std::atomic<bool> onlyOneFails{false};
-
-void* allocate(std::size_t size) {
-  const long left = allocationsLeft.load();
-  if (left == 0) {
-    if (onlyOneFails.load()) {
-      allocationsLeft.store(-1);
-    }
-    throw std::bad_alloc();
-  }
-  if (left > 0) {
-    allocationsLeft.store(left - 1);
-  }
-  if (void* block = std::malloc(size == 0 ? 1 : size)) {
-    return block;
-  }
-  throw std::bad_alloc();
-}
-
-void* allocateOrNull(std::size_t size) noexcept {
-  try {
-    return allocate(size);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  return allocate(size);
-}
-void* operator new[](std::size_t size) {
-  return allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  return allocateOrNull(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  return allocateOrNull(size);
-}
-void operator delete(void* block) noexcept {
-  std::free(block);
-}
-void operator delete[](void* block) noexcept {
-  std::free(block);
-}
-void operator delete(void* block, std::size_t) noexcept {
-  std::free(block);
-}
-void operator delete[](void* block, std::size_t) noexcept {
-  std::free(block);
-}
+#include "support/failing_allocation.h"
 
 namespace kelm::fuzz {
 namespace {
+
+// The allocations fail from a point on in the child process of mode 3 only.
+using test::allocationsLeft;
+using test::onlyOneFails;
 
 constexpr std::string_view kInitialize =
     R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{}})";

@@ -33,55 +33,14 @@
 #include "lsp/protocol/framing.h"
 #include "lsp/protocol/json_rpc.h"
 #include "platform/platform.h"
+#include "support/failing_allocation.h"
 #include "support/temp_directory.h"
-
-namespace {
-
-// How many allocations may still succeed; negative: all of them.
-std::atomic<long> allocationsLeft{-1};
-// Whether the allocations after the one that fails succeed again.
-std::atomic<bool> onlyOneFails{false};
-
-void* allocate(std::size_t size) {
-  const long left = allocationsLeft.load();
-  if (left == 0) {
-    if (onlyOneFails.load()) {
-      allocationsLeft.store(-1);
-    }
-    throw std::bad_alloc();
-  }
-  if (left > 0) {
-    allocationsLeft.store(left - 1);
-  }
-  if (void* block = std::malloc(size == 0 ? 1 : size)) {
-    return block;
-  }
-  throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  return allocate(size);
-}
-void* operator new[](std::size_t size) {
-  return allocate(size);
-}
-void operator delete(void* block) noexcept {
-  std::free(block);
-}
-void operator delete[](void* block) noexcept {
-  std::free(block);
-}
-void operator delete(void* block, std::size_t) noexcept {
-  std::free(block);
-}
-void operator delete[](void* block, std::size_t) noexcept {
-  std::free(block);
-}
 
 namespace kelm {
 namespace {
+
+using test::allocationsLeft;
+using test::onlyOneFails;
 
 namespace fs = std::filesystem;
 
