@@ -26,10 +26,10 @@ Json range(std::uint32_t line, std::uint32_t start, std::uint32_t endLine, std::
   return {{"start", position(line, start)}, {"end", position(endLine, end)}};
 }
 
-// A client's session with a server of its own: every message the server sends is kept.
-class Session {
+// A client with a server of its own: every message the server sends is kept.
+class Client {
  public:
-  explicit Session(bool initialise = true)
+  explicit Client(bool initialise = true)
       : server_([this](std::string_view content) { sent_.push_back(Json::parse(content)); }) {
     if (initialise) {
       capabilities_ = request("initialize", {{"capabilities", Json::object()}})["result"];
@@ -150,70 +150,70 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- The life cycle.
 
 TEST(ServerLifeCycleTest, AnnouncesUtf16AndIncrementalChanges) {
-  Session session;
-  EXPECT_EQ(session.capabilities()["capabilities"]["positionEncoding"], "utf-16");
-  EXPECT_EQ(session.capabilities()["capabilities"]["textDocumentSync"]["change"], 2);
+  Client client;
+  EXPECT_EQ(client.capabilities()["capabilities"]["positionEncoding"], "utf-16");
+  EXPECT_EQ(client.capabilities()["capabilities"]["textDocumentSync"]["change"], 2);
 }
 
 TEST(ServerLifeCycleTest, RequestBeforeInitializeIsRefused) {
-  Session session(false);
-  const Json response = session.request("textDocument/hover", {});
+  Client client(false);
+  const Json response = client.request("textDocument/hover", {});
   EXPECT_EQ(response["error"]["code"], -32002);
-  session.notify("textDocument/didOpen",
-                 {{"textDocument", {{"uri", kUri}, {"version", 1}, {"text", "nop"}}}});
-  EXPECT_EQ(session.taken().size(), 1u);  // the refusal alone: the notification is dropped
+  client.notify("textDocument/didOpen",
+                {{"textDocument", {{"uri", kUri}, {"version", 1}, {"text", "nop"}}}});
+  EXPECT_EQ(client.taken().size(), 1u);  // the refusal alone: the notification is dropped
 }
 
 TEST(ServerLifeCycleTest, NotificationsAfterShutdownAreDropped) {
-  Session session;
-  session.open("!codeseg\nfrob\n");
-  session.request("shutdown", nullptr);
-  session.taken();
-  session.notify("textDocument/didChange", {{"textDocument", {{"uri", kUri}, {"version", 2}}},
-                                            {"contentChanges", {{{"text", "nop\n"}}}}});
-  session.notify("textDocument/didOpen",
-                 {{"textDocument", {{"uri", "file:///b.asm"}, {"version", 1}, {"text", "x"}}}});
-  session.notify("textDocument/didClose", {{"textDocument", {{"uri", kUri}}}});
-  EXPECT_TRUE(session.taken().empty());
-  EXPECT_EQ(session.request("textDocument/hover", {})["error"]["code"], -32600);
-  session.notify("exit", nullptr);
-  EXPECT_TRUE(session.server().exited());
-  EXPECT_EQ(session.server().exitStatus(), 0);
+  Client client;
+  client.open("!codeseg\nfrob\n");
+  client.request("shutdown", nullptr);
+  client.taken();
+  client.notify("textDocument/didChange", {{"textDocument", {{"uri", kUri}, {"version", 2}}},
+                                           {"contentChanges", {{{"text", "nop\n"}}}}});
+  client.notify("textDocument/didOpen",
+                {{"textDocument", {{"uri", "file:///b.asm"}, {"version", 1}, {"text", "x"}}}});
+  client.notify("textDocument/didClose", {{"textDocument", {{"uri", kUri}}}});
+  EXPECT_TRUE(client.taken().empty());
+  EXPECT_EQ(client.request("textDocument/hover", {})["error"]["code"], -32600);
+  client.notify("exit", nullptr);
+  EXPECT_TRUE(client.server().exited());
+  EXPECT_EQ(client.server().exitStatus(), 0);
 }
 
 TEST(ServerLifeCycleTest, ExitWithoutShutdownIsStatus1AndEndsEverything) {
-  Session session;
-  session.notify("exit", nullptr);
-  EXPECT_TRUE(session.server().exited());
-  EXPECT_EQ(session.server().exitStatus(), 1);
-  session.taken();
-  EXPECT_TRUE(session.request("shutdown", nullptr).is_null());
+  Client client;
+  client.notify("exit", nullptr);
+  EXPECT_TRUE(client.server().exited());
+  EXPECT_EQ(client.server().exitStatus(), 1);
+  client.taken();
+  EXPECT_TRUE(client.request("shutdown", nullptr).is_null());
 }
 
 TEST(ServerLifeCycleTest, UnknownDocuments) {
-  Session session;
-  session.taken();
-  session.notify("textDocument/didClose", {{"textDocument", {{"uri", kUri}}}});
-  session.notify("textDocument/didChange", {{"textDocument", {{"uri", kUri}, {"version", 2}}},
-                                            {"contentChanges", {{{"text", "nop\n"}}}}});
-  EXPECT_TRUE(session.taken().empty());
-  const Json response = session.request(
+  Client client;
+  client.taken();
+  client.notify("textDocument/didClose", {{"textDocument", {{"uri", kUri}}}});
+  client.notify("textDocument/didChange", {{"textDocument", {{"uri", kUri}, {"version", 2}}},
+                                           {"contentChanges", {{{"text", "nop\n"}}}}});
+  EXPECT_TRUE(client.taken().empty());
+  const Json response = client.request(
       "textDocument/hover", {{"textDocument", {{"uri", kUri}}}, {"position", position(0, 0)}});
   EXPECT_EQ(response["error"]["code"], -32602);
   // A document closed is unknown again, and its closing published no diagnostics at all.
-  session.open("frob\n");
-  session.taken();
-  session.notify("textDocument/didClose", {{"textDocument", {{"uri", kUri}}}});
-  const std::vector<Json> closed = session.taken();
+  client.open("frob\n");
+  client.taken();
+  client.notify("textDocument/didClose", {{"textDocument", {{"uri", kUri}}}});
+  const std::vector<Json> closed = client.taken();
   ASSERT_EQ(closed.size(), 1u);
   EXPECT_EQ(closed[0]["params"]["diagnostics"], Json::array());
-  session.notify("textDocument/didClose", {{"textDocument", {{"uri", kUri}}}});
-  EXPECT_TRUE(session.taken().empty());
+  client.notify("textDocument/didClose", {{"textDocument", {{"uri", kUri}}}});
+  EXPECT_TRUE(client.taken().empty());
 }
 
 TEST(ServerLifeCycleTest, InitializeTwiceIsRefused) {
-  Session session;
-  EXPECT_EQ(session.request("initialize", {{"capabilities", Json::object()}})["error"]["code"],
+  Client client;
+  EXPECT_EQ(client.request("initialize", {{"capabilities", Json::object()}})["error"]["code"],
             -32600);
 }
 
@@ -235,9 +235,9 @@ class HoverTest : public ::testing::TestWithParam<HoverCase> {};
 
 TEST_P(HoverTest, TellsTheLinesFacts) {
   const HoverCase& row = GetParam();
-  Session session;
-  session.open(row.text);
-  const Json hover = session.ask("textDocument/hover", {{"position", row.position}});
+  Client client;
+  client.open(row.text);
+  const Json hover = client.ask("textDocument/hover", {{"position", row.position}});
   ASSERT_TRUE(hover.is_object()) << hover;
   const std::string value = hover["contents"]["value"];
   for (const std::string& part : row.shown) {
@@ -275,9 +275,9 @@ INSTANTIATE_TEST_SUITE_P(Lines, HoverTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HoverTest, NothingOnACommentLine) {
-  Session session;
-  session.open("; a comment\n!codeseg\nnop\n");
-  EXPECT_TRUE(session.ask("textDocument/hover", {{"position", position(0, 3)}}).is_null());
+  Client client;
+  client.open("; a comment\n!codeseg\nnop\n");
+  EXPECT_TRUE(client.ask("textDocument/hover", {{"position", position(0, 3)}}).is_null());
 }
 
 // ---- Inlay hints.
@@ -297,9 +297,9 @@ class InlayHintTest : public ::testing::TestWithParam<InlayCase> {};
 
 TEST_P(InlayHintTest, EachLineOfTheRangeItsAddressAndBytes) {
   const InlayCase& row = GetParam();
-  Session session;
-  session.open(row.text);
-  const Json hints = session.ask("textDocument/inlayHint", {{"range", row.range}});
+  Client client;
+  client.open(row.text);
+  const Json hints = client.ask("textDocument/inlayHint", {{"range", row.range}});
   std::vector<std::string> labels;
   for (const Json& hint : hints) {
     labels.push_back(hint["label"]);
@@ -343,9 +343,9 @@ class CompletionTest : public ::testing::TestWithParam<CompletionCase> {};
 
 TEST_P(CompletionTest, OffersWhatMayStandThere) {
   const CompletionCase& row = GetParam();
-  Session session;
-  session.open(row.text);
-  const Json items = session.ask("textDocument/completion", {{"position", row.position}})["items"];
+  Client client;
+  client.open(row.text);
+  const Json items = client.ask("textDocument/completion", {{"position", row.position}})["items"];
   if (!row.first) {
     EXPECT_TRUE(items.empty()) << items;
     return;
@@ -392,9 +392,9 @@ class RenameTest : public ::testing::TestWithParam<RenameCase> {};
 
 TEST_P(RenameTest, RenamesEveryPlaceOrRefuses) {
   const RenameCase& row = GetParam();
-  Session session;
-  session.open(row.text);
-  const Json response = session.request(
+  Client client;
+  client.open(row.text);
+  const Json response = client.request(
       "textDocument/rename",
       {{"textDocument", {{"uri", kUri}}}, {"position", row.position}, {"newName", row.newName}});
   if (row.edits == 0) {
@@ -442,9 +442,9 @@ class FinalLineEndTest : public ::testing::TestWithParam<FinalLineEndCase> {};
 
 TEST_P(FinalLineEndTest, AddsTheLineEndOfTheText) {
   const FinalLineEndCase& row = GetParam();
-  Session session;
-  const Json diagnostics = session.open(row.text);
-  const Json actions = session.ask(
+  Client client;
+  const Json diagnostics = client.open(row.text);
+  const Json actions = client.ask(
       "textDocument/codeAction",
       {{"range", range(row.line, 0, row.line, 0)}, {"context", {{"diagnostics", diagnostics}}}});
   std::optional<std::string> added;
@@ -469,9 +469,9 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- Symbols.
 
 TEST(DocumentSymbolTest, CodeLabelsAreFunctionsDataLabelsVariables) {
-  Session session;
-  session.open("!dataseg\nd 1\n!codeseg\nstart: nop\n");
-  const Json symbols = session.ask("textDocument/documentSymbol", Json::object());
+  Client client;
+  client.open("!dataseg\nd 1\n!codeseg\nstart: nop\n");
+  const Json symbols = client.ask("textDocument/documentSymbol", Json::object());
   std::vector<std::pair<std::string, int>> found;
   const auto walk = [&](const auto& self, const Json& list) -> void {
     for (const Json& symbol : list) {
@@ -503,8 +503,8 @@ class DiagnosticRangeTest : public ::testing::TestWithParam<DiagnosticRangeCase>
 
 TEST_P(DiagnosticRangeTest, RangeHoldsACharacter) {
   const DiagnosticRangeCase& row = GetParam();
-  Session session;
-  const Json diagnostics = session.open(row.text);
+  Client client;
+  const Json diagnostics = client.open(row.text);
   ASSERT_FALSE(diagnostics.empty());
   EXPECT_EQ(diagnostics[0]["range"], row.range);
 }
